@@ -1,0 +1,12 @@
+# The maker's addresses and marks. Override on the cmake command line, e.g.
+#   cmake -DHYETRA_MAKER_URL=https://example.org ...
+set(HYETRA_MAKER_URL "https://hyetra.example.org" CACHE STRING "Maker's web address (caption, about box)")
+set(HYETRA_UPDATE_BASE_URL "http://hyetra.example.org" CACHE STRING "Base address of the update service")
+set(HYETRA_QQ_HOST "shang.qq.com" CACHE STRING "Host of the user group's join page")
+set(HYETRA_QQ_KEY "0000000000000000000000000000000000000000000000000000000000000000" CACHE STRING "64-digit key of the user group")
+set(HYETRA_QQ_NUMBER "000000000" CACHE STRING "Number of the user group")
+set(HYETRA_RAIN_MODEL_FILE_SIGN "Hyetra 芝加哥雨型 https://hyetra.example.org" CACHE STRING "First line of every rain model file")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/MakerSettings.h.in
+               ${CMAKE_BINARY_DIR}/generated/MakerSettings.h @ONLY)
+include_directories(${CMAKE_BINARY_DIR}/generated)

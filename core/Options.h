@@ -1,0 +1,31 @@
+// The nine display and precision options and their file options.ini.
+#pragma once
+
+#include <string>
+
+namespace hyetra {
+
+struct TOptions {
+    bool ShowLabel_P = true;
+    bool ShowLabel_T = true;
+    bool ShowLabel_R = true;
+    bool ShowLabel__Overall_Rainfall = true;
+    bool ShowLabel_Average = true;
+    bool ShowAxis_Overall = true;
+    bool ShowAxis_Intensity = true;
+    bool CalcByShow = false;
+    int Precision = 4;
+
+    bool operator==(const TOptions &) const = default;
+};
+
+// Reads the section OPTIONS of FileName; a missing file, key or a value that is not an
+// integer gives that key's default. Never throws for a file's content.
+void LoadOptions(const std::string &FileName, TOptions &options);
+
+// Writes the nine keys into the section OPTIONS, each replacing only its own line or
+// appended to the section; other lines stay. Throws std::runtime_error
+// ("Unable to write to <path>") when the file cannot be written.
+void SaveOptions(const std::string &FileName, const TOptions &options);
+
+} // namespace hyetra
