@@ -21,3 +21,33 @@ std::string TableCellText(const TRainfallPoint &point, int column, int precision
 std::string PrecisionText(double x, int precision, char decimalSeparator);
 
 } // namespace hyetra
+
+namespace hyetra {
+
+// The data rows of a table as texts (no header row): what the exports copy.
+class TTableSource {
+public:
+    virtual ~TTableSource() = default;
+    virtual int DataRowCount() const = 0;
+    virtual std::string CellText(int dataRow, int column) const = 0; // column 0..2
+};
+
+// The table as freshly computed points show it, without user edits.
+class TPointsTable : public TTableSource {
+public:
+    TPointsTable(const TRainfallPoints &points, int precision, char decimalSeparator)
+        : points_(points), precision_(precision), separator_(decimalSeparator) {}
+    int DataRowCount() const override { return static_cast<int>(points_.size()); }
+    std::string CellText(int dataRow, int column) const override
+    {
+        return TableCellText(points_[static_cast<std::size_t>(dataRow)], column, precision_,
+                             separator_);
+    }
+
+private:
+    const TRainfallPoints &points_;
+    int precision_;
+    char separator_;
+};
+
+} // namespace hyetra

@@ -1,0 +1,24 @@
+// Whole-file reads and writes. Writes go to a temporary file in the same folder that is
+// renamed over the target, so a failure never leaves a half-written file.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace hyetra {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws FileError("Cannot create file \"<path>\". <system reason>") on failure.
+void WriteFileWhole(const std::string &path, std::string_view bytes);
+
+// Reads at most maxBytes; a longer file throws FileError("File \"<path>\" is too large").
+// Throws FileError("Cannot open file \"<path>\". <system reason>") when it cannot be read.
+std::string ReadFileWhole(const std::string &path, std::size_t maxBytes);
+
+} // namespace hyetra
