@@ -1,0 +1,732 @@
+#include "ui/HyetographChart.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace hyetra {
+
+namespace {
+
+const QColor IntensityColour(255, 128, 0);
+const QColor OverallColour(0, 128, 255);
+const QColor GridColour(255, 128, 128);
+const QColor MarkColour(220, 0, 0);
+
+// The bars take these in turn, starting with the series' own colour.
+const QColor BarPalette[] = {
+    QColor(0, 128, 255), QColor(230, 60, 60),  QColor(40, 170, 70),   QColor(250, 190, 0),
+    QColor(140, 80, 200), QColor(0, 170, 170), QColor(240, 120, 180), QColor(130, 130, 20),
+    QColor(110, 110, 110), QColor(200, 100, 30),
+};
+constexpr int BarPaletteSize = sizeof(BarPalette) / sizeof(BarPalette[0]);
+
+constexpr int LabelStartOffset = 25;
+constexpr int LabelStartTops[ChartLabelCount] = {95, 118, 140, 162, 184};
+const char *const LabelDesignTexts[ChartLabelCount] = {
+    "重现期   P=2年", "暴雨历时T=120min", "峰值比例R=0.4", "总降雨量H=0mm", "平均雨强i=0mm/min",
+};
+
+constexpr double UnsetAxisMaximum = 9999;
+constexpr double BarWidthRatio = 0.3; // of the distance between neighbouring points
+
+// Hover and click reach: a marker within this many pixels counts as under the mouse, and a
+// bar is hit within a rectangle at least this wide and high around it, so that the thin bars
+// of long storms can still be aimed at.
+constexpr double MarkerReach = 4;
+constexpr int BarHitMinimum = 5;
+// Hit tests look at no more than this many points on each side of the one nearest in time,
+// which keeps a mouse move cheap however many points share a pixel column.
+constexpr int HitCandidatesPerSide = 64;
+
+QFont ChartFont(int pixelSize, bool bold, bool serif = false)
+{
+    QFont font;
+    if (serif)
+        font.setFamilies({"Noto Serif CJK SC", "AR PL UMing CN", "Noto Sans CJK SC", "serif"});
+    else
+        font.setFamilies({"Noto Sans CJK SC", "WenQuanYi Micro Hei", "Source Han Sans SC", "sans-serif"});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// Whole-number steps only: the time axis counts minutes.
+class TWholeNumberTicker : public QCPAxisTicker {
+protected:
+    double getTickStep(const QCPRange &range) override
+    {
+        return std::max(1.0, std::floor(QCPAxisTicker::getTickStep(range)));
+    }
+};
+
+// Maps plot coordinates to pixels with one multiply-add; valid for linear axes, which are
+// the only ones this chart has.
+struct TLinearMap {
+    double offset = 0, scale = 0;
+    explicit TLinearMap(const QCPAxis *axis)
+    {
+        offset = axis->coordToPixel(0);
+        scale = axis->coordToPixel(1) - offset;
+    }
+    double operator()(double coord) const { return offset + scale * coord; }
+};
+
+} // namespace
+
+// Bars that each take the next palette colour, with an embossed edge. QCPBars paints every
+// bar with one brush, so the drawing is ours. Bars are snapped to whole pixels (at least one
+// wide) so that thin bars stay crisp. When there are more bars than pixel columns, each column
+// is drawn once, as its longest bar, which keeps a replot of a million bars in the
+// milliseconds and looks the same as drawing them all.
+class TPaletteBars : public QCPBars {
+public:
+    using QCPBars::QCPBars;
+
+    // The bar's rectangle in plot-widget pixels; empty for a NaN value.
+    QRect barPixelRect(double key, double value) const
+    {
+        const QCPAxis *keys = keyAxis();
+        const QCPAxis *values = valueAxis();
+        if (!keys || !values || std::isnan(value) || std::isnan(key))
+            return {};
+        const double centre = keys->coordToPixel(key);
+        const double half = std::abs(keys->coordToPixel(key + width() / 2) - keys->coordToPixel(key - width() / 2)) / 2;
+        int left = static_cast<int>(std::lround(centre - half));
+        int right = static_cast<int>(std::lround(centre + half));
+        if (right <= left)
+            right = left + 1;
+        const double base = values->coordToPixel(baseValue());
+        const double end = values->coordToPixel(value);
+        const int top = static_cast<int>(std::lround(std::min(base, end)));
+        const int bottom = static_cast<int>(std::lround(std::max(base, end)));
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    }
+
+    QRect barPixelRect(int index) const
+    {
+        if (index < 0 || index >= data()->size())
+            return {};
+        const auto it = data()->at(index);
+        return barPixelRect(it->key, it->value);
+    }
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        if (!keyAxis() || !valueAxis() || data()->isEmpty())
+            return;
+        if (keyAxis()->orientation() != Qt::Horizontal) {
+            QCPBars::draw(painter);
+            return;
+        }
+        QCPBarsDataContainer::const_iterator begin, end;
+        getVisibleDataBounds(begin, end);
+        if (begin == end)
+            return;
+        painter->setAntialiasing(false); // every rectangle lies on whole pixels
+        const TLinearMap keyPixel(keyAxis());
+        const double count = static_cast<double>(end - begin);
+        const double span = std::abs(keyPixel((end - 1)->key) - keyPixel(begin->key));
+        if (count > 1 && span / (count - 1) < 1.0)
+            drawColumns(painter, begin, end);
+        else
+            drawEachBar(painter, begin, end);
+    }
+
+private:
+    static const QColor &PaletteColour(qsizetype index) { return BarPalette[index % BarPaletteSize]; }
+
+    void drawEachBar(QCPPainter *painter, QCPBarsDataContainer::const_iterator begin,
+                     QCPBarsDataContainer::const_iterator end) const
+    {
+        const auto first = data()->constBegin();
+        for (auto it = begin; it != end; ++it) {
+            const QRect bar = barPixelRect(it->key, it->value);
+            if (bar.isEmpty())
+                continue;
+            const QColor &colour = PaletteColour(it - first);
+            painter->fillRect(bar, colour);
+            if (bar.width() >= 4 && bar.height() >= 4) {
+                // Embossed: lit from the top left.
+                const QColor light = colour.lighter(160);
+                const QColor dark = colour.darker(170);
+                painter->fillRect(QRect(bar.left(), bar.top(), bar.width(), 1), light);
+                painter->fillRect(QRect(bar.left(), bar.top(), 1, bar.height()), light);
+                painter->fillRect(QRect(bar.left(), bar.bottom(), bar.width(), 1), dark);
+                painter->fillRect(QRect(bar.right(), bar.top(), 1, bar.height()), dark);
+            }
+        }
+    }
+
+    // One pixel column per group of bars that share it, as long as the longest of them and in
+    // the colour of the first.
+    void drawColumns(QCPPainter *painter, QCPBarsDataContainer::const_iterator begin,
+                     QCPBarsDataContainer::const_iterator end) const
+    {
+        const TLinearMap keyPixel(keyAxis());
+        const TLinearMap valuePixel(valueAxis());
+        const double base = valuePixel(baseValue());
+        const auto first = data()->constBegin();
+        int column = std::numeric_limits<int>::min();
+        double extreme = base;
+        qsizetype colourIndex = 0;
+        auto flush = [&] {
+            if (column == std::numeric_limits<int>::min())
+                return;
+            const int a = static_cast<int>(std::lround(std::min(base, extreme)));
+            const int b = static_cast<int>(std::lround(std::max(base, extreme)));
+            if (b > a)
+                painter->fillRect(QRect(column, a, 1, b - a), PaletteColour(colourIndex));
+        };
+        for (auto it = begin; it != end; ++it) {
+            if (std::isnan(it->value))
+                continue;
+            const int c = static_cast<int>(std::floor(keyPixel(it->key)));
+            const double y = valuePixel(it->value);
+            if (c != column) {
+                flush();
+                column = c;
+                extreme = y;
+                colourIndex = it - first;
+            } else if (std::abs(y - base) > std::abs(extreme - base)) {
+                extreme = y;
+            }
+        }
+        flush();
+    }
+};
+
+// The look of a hovered or marked point: a frame around the curve's marker and around the
+// bar. It lives on a layer of its own so that moving the mark repaints only that layer.
+class TPointMark : public QCPAbstractItem {
+public:
+    TPointMark(QCustomPlot *plot, const QCPGraph *line, const TPaletteBars *bars)
+        : QCPAbstractItem(plot), mLine(line), mBars(bars)
+    {
+        setSelectable(false);
+    }
+
+    int index = -1;
+
+    double selectTest(const QPointF &, bool, QVariant *) const override { return -1; }
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        if (index < 0)
+            return;
+        painter->setBrush(Qt::NoBrush);
+        if (mBars->visible() && index < mBars->data()->size()) {
+            const QRect bar = mBars->barPixelRect(index);
+            if (!bar.isNull()) {
+                painter->setAntialiasing(false);
+                painter->setPen(QPen(MarkColour, 2));
+                painter->drawRect(bar.adjusted(-2, -2, 1, 1));
+            }
+        }
+        if (mLine->visible() && index < mLine->data()->size()) {
+            const auto it = mLine->data()->at(index);
+            const QPointF centre(mLine->keyAxis()->coordToPixel(it->key),
+                                 mLine->valueAxis()->coordToPixel(it->value));
+            if (std::isfinite(centre.x()) && std::isfinite(centre.y())) {
+                painter->setAntialiasing(true);
+                painter->setPen(QPen(MarkColour, 2));
+                painter->drawRect(QRectF(centre.x() - 5, centre.y() - 5, 10, 10));
+            }
+        }
+    }
+
+private:
+    const QCPGraph *mLine;
+    const TPaletteBars *mBars;
+};
+
+namespace {
+TPointMark *MarkOf(QCustomPlot *plot)
+{
+    return plot->itemCount() > 0 ? static_cast<TPointMark *>(plot->item(0)) : nullptr;
+}
+} // namespace
+
+THyetographChart::THyetographChart(QWidget *parent) : QWidget(parent)
+{
+    mPlot = new QCustomPlot(this);
+    mPlot->setGeometry(rect());
+    mPlot->setBackground(Qt::white);
+    mPlot->setInteractions({}); // no zooming, panning or selecting, by mouse or wheel
+    mPlot->setMouseTracking(true);
+    mPlot->setAntialiasedElements(QCP::aePlottables | QCP::aeScatters | QCP::aeItems);
+    mPlot->setNotAntialiasedElements(QCP::aeAxes | QCP::aeGrid | QCP::aeSubGrid);
+    mPlot->legend->setVisible(false);
+    mPlot->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    setUpAxes();
+    setUpSeries();
+    setUpLabels();
+
+    connect(mPlot, &QCustomPlot::afterReplot, this, [this] {
+        mReplotPending = false;
+        placeLabels();
+    });
+    connect(mPlot, &QCustomPlot::mouseMove, this, &THyetographChart::onPlotMouseMove);
+    connect(mPlot, &QCustomPlot::mousePress, this, &THyetographChart::onPlotMousePress);
+    connect(mPlot, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (mPopupMenu)
+            mPopupMenu->popup(mPlot->mapToGlobal(pos));
+    });
+    queueReplot();
+}
+
+THyetographChart::~THyetographChart() = default;
+
+void THyetographChart::setUpAxes()
+{
+    const QFont titleFont = ChartFont(12, false);
+    const QFont tickFont = ChartFont(12, false);
+    const QPen gridPen(GridColour, 1, Qt::DotLine);
+
+    QCPAxis *bottom = mPlot->xAxis;
+    bottom->setLabel(QStringLiteral("降雨历时(min)"));
+    bottom->setTicker(QSharedPointer<QCPAxisTicker>(new TWholeNumberTicker));
+    bottom->setNumberFormat(QStringLiteral("f"));
+    bottom->setNumberPrecision(0);
+    bottom->setBasePen(QPen(QColor(192, 192, 192), 1));
+    bottom->grid()->setPen(gridPen);
+    bottom->grid()->setZeroLinePen(Qt::NoPen);
+
+    QCPAxis *left = mPlot->yAxis;
+    left->setLabel(QStringLiteral("降雨强度(mm/min)"));
+    left->setNumberFormat(QStringLiteral("f"));
+    left->setNumberPrecision(3);
+    left->grid()->setPen(gridPen);
+    left->grid()->setZeroLinePen(Qt::NoPen);
+    left->setRange(0, UnsetAxisMaximum);
+
+    QCPAxis *right = mPlot->yAxis2;
+    right->setVisible(true);
+    right->setTickLabels(true);
+    right->setLabel(QStringLiteral("降雨总量(mm)"));
+    right->setLabelFont(ChartFont(12, false, true));
+    right->setNumberFormat(QStringLiteral("f"));
+    right->setNumberPrecision(3);
+    right->setRangeReversed(true); // 0 at the top: the bars hang down
+    right->grid()->setVisible(false);
+    right->setRange(0, UnsetAxisMaximum);
+
+    // The top axis only closes the frame.
+    QCPAxis *top = mPlot->xAxis2;
+    top->setVisible(true);
+    top->setTicks(false);
+    top->setTickLabels(false);
+    top->setBasePen(QPen(QColor(128, 128, 128), 1));
+    top->grid()->setVisible(false);
+
+    for (QCPAxis *axis : {bottom, left}) {
+        axis->setLabelFont(titleFont);
+        axis->setTickLabelFont(tickFont);
+    }
+    right->setTickLabelFont(tickFont);
+    left->setBasePen(QPen(QColor(128, 128, 128), 1));
+    right->setBasePen(QPen(QColor(128, 128, 128), 1));
+}
+
+void THyetographChart::setUpSeries()
+{
+    // Bars first, so that the curve is drawn over them.
+    mOverall = new TPaletteBars(mPlot->xAxis, mPlot->yAxis2);
+    mOverall->setName(QStringLiteral("降雨总量"));
+    mOverall->setPen(QPen(OverallColour));
+    mOverall->setBrush(OverallColour);
+    mOverall->setWidthType(QCPBars::wtPlotCoords);
+    mOverall->setWidth(BarWidthRatio);
+    mOverall->setSelectable(QCP::stNone);
+
+    mIntensity = mPlot->addGraph(mPlot->xAxis, mPlot->yAxis);
+    mIntensity->setName(QStringLiteral("降雨强度"));
+    mIntensity->setPen(QPen(IntensityColour, 2));
+    mIntensity->setLineStyle(QCPGraph::lsLine);
+    mIntensity->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(IntensityColour.darker(140), 1), IntensityColour, 5));
+    mIntensity->setAdaptiveSampling(true); // long storms: one vertical stroke per pixel column
+    mIntensity->setSelectable(QCP::stNone);
+
+    mPlot->addLayer(QStringLiteral("mark"), mPlot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    QCPLayer *markLayer = mPlot->layer(QStringLiteral("mark"));
+    markLayer->setMode(QCPLayer::lmBuffered);
+    auto *mark = new TPointMark(mPlot, mIntensity, mOverall);
+    mark->setLayer(markLayer);
+}
+
+void THyetographChart::setUpLabels()
+{
+    const QFont font = ChartFont(12, true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    for (int k = 0; k < ChartLabelCount; ++k) {
+        auto *label = new QLabel(QString::fromUtf8(LabelDesignTexts[k]), mPlot);
+        label->setFont(font);
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+        label->setToolTip(QStringLiteral("按住拖动调整位置"));
+        label->setCursor(Qt::SizeAllCursor);
+        label->adjustSize();
+        label->move(LabelStartOffset, LabelStartTops[k]);
+        label->hide();
+        label->installEventFilter(this);
+        mLabels[k] = label;
+        mLabelOffsets[k] = LabelStartOffset;
+    }
+}
+
+void THyetographChart::placeLabels()
+{
+    const int axisLeft = mPlot->axisRect()->left();
+    for (int k = 0; k < ChartLabelCount; ++k) {
+        QLabel *label = mLabels[k];
+        label->adjustSize();
+        label->move(axisLeft + mLabelOffsets[k], label->y());
+    }
+}
+
+void THyetographChart::queueReplot()
+{
+    mReplotPending = true;
+    mPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void THyetographChart::syncPlotGeometry() const
+{
+    // A chart that was never shown gets no resize events; pictures and replots still need
+    // the plot laid out at the chart's size.
+    if (mPlot->geometry() != rect())
+        mPlot->setGeometry(rect());
+    if (mPlot->viewport() != mPlot->rect())
+        mPlot->setViewport(mPlot->rect());
+}
+
+void THyetographChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    mPlot->setGeometry(rect());
+}
+
+void THyetographChart::setPoints(const TRainfallPoints &points)
+{
+    const qsizetype n = static_cast<qsizetype>(points.size());
+    QVector<QCPGraphData> line(n);
+    QVector<QCPBarsData> bars(n);
+    for (qsizetype k = 0; k < n; ++k) {
+        const TRainfallPoint &p = points[static_cast<std::size_t>(k)];
+        line[k] = QCPGraphData(p.Time, p.Rainfall_Intensity);
+        bars[k] = QCPBarsData(p.Time, p.Overall_Rainfall);
+    }
+    mIntensity->data()->set(line, true);
+    mOverall->data()->set(bars, true);
+
+    if (n > 0) {
+        const double first = points.front().Time;
+        const double last = points.back().Time;
+        const double slot = (n > 1 && last > first) ? (last - first) / static_cast<double>(n - 1) : 1.0;
+        mOverall->setWidth(BarWidthRatio * slot);
+        // Half a slot of room on either side so that the end bars are whole.
+        mPlot->xAxis->setRange(first - slot / 2, last + slot / 2);
+    }
+    markPoint(-1);
+    queueReplot();
+}
+
+void THyetographChart::clearPoints()
+{
+    mIntensity->data()->clear();
+    mOverall->data()->clear();
+    markPoint(-1);
+    queueReplot();
+}
+
+int THyetographChart::pointCount() const { return mIntensity->data()->size(); }
+
+void THyetographChart::setSeriesVisible(bool overall, bool intensity)
+{
+    mOverall->setVisible(overall);
+    mIntensity->setVisible(intensity);
+    queueReplot();
+}
+
+bool THyetographChart::overallVisible() const { return mOverall->visible(); }
+bool THyetographChart::intensityVisible() const { return mIntensity->visible(); }
+
+void THyetographChart::setAxisMaxima(double leftMax, double rightMax)
+{
+    // A maximum the axis cannot show (0 for an all-dry storm, NaN) leaves it at 0..1.
+    auto apply = [](QCPAxis *axis, double maximum) {
+        if (QCPRange::validRange(0, maximum))
+            axis->setRange(0, maximum);
+        else
+            axis->setRange(0, 1);
+    };
+    apply(mPlot->yAxis, leftMax);
+    apply(mPlot->yAxis2, rightMax);
+    mLeftMax = leftMax;
+    mRightMax = rightMax;
+    queueReplot();
+}
+
+double THyetographChart::leftAxisMaximum() const { return mLeftMax; }
+double THyetographChart::rightAxisMaximum() const { return mRightMax; }
+
+void THyetographChart::replotNow()
+{
+    syncPlotGeometry();
+    mPlot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+QLabel *THyetographChart::label(TChartLabel which) const { return mLabels.at(which); }
+
+void THyetographChart::setLabelText(TChartLabel which, const QString &text)
+{
+    QLabel *l = mLabels.at(which);
+    l->setText(text);
+    l->adjustSize();
+}
+
+int THyetographChart::labelOffset(TChartLabel which) const { return mLabelOffsets.at(which); }
+
+void THyetographChart::setPopupMenu(QMenu *menu) { mPopupMenu = menu; }
+
+bool THyetographChart::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto found = std::find(mLabels.begin(), mLabels.end(), watched);
+    if (found == mLabels.end())
+        return QWidget::eventFilter(watched, event);
+    QLabel *label = *found;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        // Any button; the press stays with the label so no bar behind it is clicked.
+        mLabelDragStart = static_cast<QMouseEvent *>(event)->position().toPoint();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        if (move->buttons() & Qt::LeftButton) {
+            const QPoint to = label->pos() + move->position().toPoint() - mLabelDragStart;
+            label->move(to);
+            mLabelOffsets[static_cast<std::size_t>(found - mLabels.begin())] = to.x() - mPlot->axisRect()->left();
+        }
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void THyetographChart::markPoint(int index)
+{
+    if (index < -1 || index >= pointCount())
+        index = -1;
+    if (index == mMarkedIndex)
+        return;
+    mMarkedIndex = index;
+    if (TPointMark *mark = MarkOf(mPlot))
+        mark->index = index;
+    if (mReplotPending)
+        return; // the coming replot draws the mark
+    mPlot->layer(QStringLiteral("mark"))->replot();
+}
+
+int THyetographChart::markedPoint() const { return mMarkedIndex; }
+
+namespace {
+
+// Indices [lo, hi) of the points whose key lies within [keyA, keyB] (either order), and the
+// index nearest to `key` clamped into that range.
+template <typename Container>
+bool KeyWindow(const Container &data, double keyA, double keyB, double key, int &lo, int &hi, int &centre)
+{
+    if (keyA > keyB)
+        std::swap(keyA, keyB);
+    const auto begin = data.constBegin();
+    lo = static_cast<int>(data.findBegin(keyA, false) - begin);
+    hi = static_cast<int>(data.findEnd(keyB, false) - begin);
+    if (lo >= hi)
+        return false;
+    centre = std::clamp(static_cast<int>(data.findBegin(key, false) - begin), lo, hi - 1);
+    return true;
+}
+
+// Visits indices outward from `centre` within [lo, hi), at most HitCandidatesPerSide a side.
+template <typename Visit>
+void VisitOutward(int lo, int hi, int centre, Visit visit)
+{
+    visit(centre);
+    for (int d = 1; d <= HitCandidatesPerSide; ++d) {
+        const bool down = centre - d >= lo, up = centre + d < hi;
+        if (!down && !up)
+            break;
+        if (down)
+            visit(centre - d);
+        if (up)
+            visit(centre + d);
+    }
+}
+
+} // namespace
+
+int THyetographChart::intensityIndexAt(const QPointF &pos) const
+{
+    if (!mIntensity->visible() || mIntensity->data()->isEmpty())
+        return -1;
+    const QCPAxis *keys = mPlot->xAxis;
+    const QCPAxis *values = mPlot->yAxis;
+    const auto &data = *mIntensity->data();
+    int lo = 0, hi = 0, centre = 0;
+    if (!KeyWindow(data, keys->pixelToCoord(pos.x() - MarkerReach), keys->pixelToCoord(pos.x() + MarkerReach),
+                   keys->pixelToCoord(pos.x()), lo, hi, centre))
+        return -1;
+    int best = -1;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    VisitOutward(lo, hi, centre, [&](int k) {
+        const auto it = data.constBegin() + k;
+        const double dx = keys->coordToPixel(it->key) - pos.x();
+        const double dy = values->coordToPixel(it->value) - pos.y();
+        if (std::abs(dx) <= MarkerReach && std::abs(dy) <= MarkerReach) {
+            const double distance = dx * dx + dy * dy;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = k;
+            }
+        }
+    });
+    return best;
+}
+
+int THyetographChart::barIndexAt(const QPointF &pos) const
+{
+    if (!mOverall->visible() || mOverall->data()->isEmpty())
+        return -1;
+    const QCPAxis *keys = mPlot->xAxis;
+    const auto &data = *mOverall->data();
+    const double halfBar = std::abs(keys->coordToPixel(mOverall->width()) - keys->coordToPixel(0)) / 2;
+    const double reach = std::max(halfBar, BarHitMinimum / 2.0) + 1;
+    int lo = 0, hi = 0, centre = 0;
+    if (!KeyWindow(data, keys->pixelToCoord(pos.x() - reach), keys->pixelToCoord(pos.x() + reach),
+                   keys->pixelToCoord(pos.x()), lo, hi, centre))
+        return -1;
+    int best = -1;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    VisitOutward(lo, hi, centre, [&](int k) {
+        const auto it = data.constBegin() + k;
+        QRect hit = mOverall->barPixelRect(it->key, it->value);
+        if (hit.isNull())
+            return;
+        if (hit.width() < BarHitMinimum) {
+            const int grow = BarHitMinimum - hit.width();
+            hit.adjust(-grow / 2, 0, grow - grow / 2, 0);
+        }
+        if (hit.height() < BarHitMinimum) {
+            const int grow = BarHitMinimum - hit.height();
+            hit.adjust(0, -grow / 2, 0, grow - grow / 2);
+        }
+        if (!hit.contains(pos.toPoint()))
+            return;
+        const double distance = std::abs(hit.center().x() - pos.x());
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = k;
+        }
+    });
+    return best;
+}
+
+int THyetographChart::hitIndexAt(const QPointF &pos) const
+{
+    const int onCurve = intensityIndexAt(pos);
+    return onCurve != -1 ? onCurve : barIndexAt(pos);
+}
+
+void THyetographChart::onPlotMouseMove(QMouseEvent *event)
+{
+    const int index = hitIndexAt(event->position());
+    markPoint(index);
+    emit pointHovered(index);
+}
+
+void THyetographChart::onPlotMousePress(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int index = barIndexAt(event->position());
+    if (index != -1)
+        emit barClicked(index);
+}
+
+QPointF THyetographChart::intensityPointPosition(int index) const
+{
+    if (index < 0 || index >= pointCount())
+        return {};
+    const auto it = mIntensity->data()->at(index);
+    return mPlot->mapTo(this, QPointF(mPlot->xAxis->coordToPixel(it->key), mPlot->yAxis->coordToPixel(it->value)));
+}
+
+QPointF THyetographChart::barPosition(int index) const
+{
+    const QRect bar = mOverall->barPixelRect(index);
+    if (bar.isNull())
+        return {};
+    // The free end: the bars hang from the top, so that is the bottom edge.
+    const bool hangs = mPlot->yAxis2->rangeReversed();
+    return mPlot->mapTo(this, QPointF(bar.center().x(), hangs ? bar.bottom() : bar.top()));
+}
+
+QImage THyetographChart::grabPicture() const
+{
+    syncPlotGeometry();
+    if (mReplotPending || !isVisible())
+        mPlot->replot(QCustomPlot::rpImmediateRefresh);
+    return const_cast<THyetographChart *>(this)->grab().toImage().convertToFormat(QImage::Format_RGB888);
+}
+
+QImage THyetographChart::renderPicture(QSize size) const
+{
+    if (size.isEmpty())
+        return {};
+    syncPlotGeometry();
+    const QRect screen = mPlot->viewport();
+
+    // Lay the plot out at the picture's size to learn where its left axis lands.
+    auto layOut = [this](const QRect &viewport) {
+        mPlot->setViewport(viewport);
+        QCPLayoutElement *layout = mPlot->plotLayout();
+        layout->update(QCPLayoutElement::upPreparation);
+        layout->update(QCPLayoutElement::upMargins);
+        layout->update(QCPLayoutElement::upLayout);
+    };
+    layOut(QRect(QPoint(0, 0), size));
+    const int axisLeft = mPlot->axisRect()->left();
+    QPixmap pixmap = mPlot->toPixmap(size.width(), size.height());
+    {
+        QPainter painter(&pixmap);
+        for (int k = 0; k < ChartLabelCount; ++k) {
+            QLabel *label = mLabels[k];
+            if (label->isHidden())
+                continue;
+            label->adjustSize();
+            label->render(&painter, QPoint(axisLeft + mLabelOffsets[k], label->y()), QRegion(),
+                          QWidget::DrawWindowBackground);
+        }
+    }
+    layOut(screen);
+    return pixmap.toImage().convertToFormat(QImage::Format_RGB888);
+}
+
+} // namespace hyetra

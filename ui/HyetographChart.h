@@ -1,0 +1,123 @@
+// The hyetograph chart: rainfall intensity as a curve rising from the bottom (left axis) and
+// cumulative depth as bars hanging from the top (inverted right axis), sharing the time axis,
+// with five draggable information labels that stay anchored to the left axis.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <array>
+
+#include "core/Hyetograph.h"
+
+class QCustomPlot;
+class QCPAxis;
+class QCPGraph;
+class QLabel;
+class QMenu;
+
+namespace hyetra {
+
+class TPaletteBars;
+
+enum TChartLabel {
+    Label_P,
+    Label_T,
+    Label_r,
+    Label_Overall_Rainfall,
+    Label_Average_Rainfall_Intensity,
+};
+inline constexpr int ChartLabelCount = 5;
+
+class THyetographChart : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit THyetographChart(QWidget *parent = nullptr);
+    ~THyetographChart() override;
+
+    // Point k goes to both series at x = Time. The points are expected in ascending Time,
+    // as the hyetograph computation produces them; a hovered or marked index is a position
+    // in this list.
+    void setPoints(const TRainfallPoints &points);
+    void clearPoints();
+    int pointCount() const;
+
+    void setSeriesVisible(bool overall, bool intensity);
+    bool overallVisible() const;
+    bool intensityVisible() const;
+
+    // Both value axes start at 0; their maxima are the caller's (9999 until it sets them).
+    void setAxisMaxima(double leftMax, double rightMax);
+    double leftAxisMaximum() const;
+    double rightAxisMaximum() const;
+    void replotNow();
+
+    QLabel *label(TChartLabel which) const;
+    // Sets the text and fits the label to it (QLabel does not resize itself outside a layout).
+    void setLabelText(TChartLabel which, const QString &text);
+    // Horizontal distance of the label's left edge from the left axis line, in pixels.
+    int labelOffset(TChartLabel which) const;
+
+    // Shown on a right click anywhere on the chart; not owned.
+    void setPopupMenu(QMenu *menu);
+
+    // The chart as the screen shows it, at the widget's size, labels included.
+    QImage grabPicture() const;
+    // The chart laid out at `size`, labels at their offsets from the left axis of that layout
+    // and at their own tops. The on-screen chart is left as it was.
+    QImage renderPicture(QSize size) const;
+
+    // Pixel centre of point k's marker on the curve, or of the free end of bar k
+    // (widget coordinates); for tests and tools that aim at a point.
+    QPointF intensityPointPosition(int index) const;
+    QPointF barPosition(int index) const;
+    // The point shown as hovered, or -1.
+    int markedPoint() const;
+
+    QCustomPlot *plot() const { return mPlot; }
+
+public slots:
+    // Shows point k as hovered in both series; -1 clears the mark.
+    void markPoint(int index);
+
+signals:
+    // On every mouse move over the chart: the point under the mouse (the curve's marker
+    // first, then a bar), or -1.
+    void pointHovered(int index);
+    // Left button pressed on bar k.
+    void barClicked(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setUpAxes();
+    void setUpSeries();
+    void setUpLabels();
+    void placeLabels();
+    void queueReplot();
+    void syncPlotGeometry() const;
+    int intensityIndexAt(const QPointF &pos) const;
+    int barIndexAt(const QPointF &pos) const;
+    int hitIndexAt(const QPointF &pos) const;
+    void onPlotMouseMove(QMouseEvent *event);
+    void onPlotMousePress(QMouseEvent *event);
+
+    QCustomPlot *mPlot = nullptr;
+    QCPGraph *mIntensity = nullptr;
+    TPaletteBars *mOverall = nullptr;
+    QCPGraph *mIntensityMark = nullptr;
+    std::array<QLabel *, ChartLabelCount> mLabels{};
+    std::array<int, ChartLabelCount> mLabelOffsets{};
+    QPoint mLabelDragStart; // where the button went down, in the pressed label's coordinates
+    QMenu *mPopupMenu = nullptr;
+    double mLeftMax = 9999;
+    double mRightMax = 9999;
+    int mMarkedIndex = -1;
+    bool mReplotPending = false;
+};
+
+} // namespace hyetra
