@@ -83,7 +83,7 @@ std::string ReadFileWhole(const std::string &path, std::size_t maxBytes)
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         if (content.size() + got > maxBytes) {
             std::fclose(file);
-            throw FileError("File \"" + path + "\" is too large");
+            throw FileTooLargeError("File \"" + path + "\" is too large");
         }
         content.append(buffer, got);
     }

@@ -14,10 +14,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class FileTooLargeError : public FileError {
+public:
+    using FileError::FileError;
+};
+
 // Throws FileError("Cannot create file \"<path>\". <system reason>") on failure.
 void WriteFileWhole(const std::string &path, std::string_view bytes);
 
-// Reads at most maxBytes; a longer file throws FileError("File \"<path>\" is too large").
+// Reads at most maxBytes; a longer file throws FileTooLargeError("File \"<path>\" is too large").
 // Throws FileError("Cannot open file \"<path>\". <system reason>") when it cannot be read.
 std::string ReadFileWhole(const std::string &path, std::size_t maxBytes);
 

@@ -15,11 +15,14 @@ public:
 };
 
 // General format: 15 significant digits, trailing zeros dropped, fixed notation for
-// 1e-5 <= |x| < 1e15, otherwise scientific ("1E-6", "1.5E+20"). "NAN", "INF", "-INF" otherwise.
+// 1e-5 <= |x| < 1e15, otherwise scientific with the shortest exponent ("1E-6", "1.5E20").
+// Non-finite values give "NAN", "INF" and "-INF".
 std::string FormatGeneral(double x, char decimalSeparator = '.');
 
-// Exactly `decimals` digits after the separator (0..99). Digits beyond the 17 significant
-// digits a double carries are written as zeros, so no noise digits appear.
+// Exactly `decimals` digits after the separator (negative counts as 0). The digits are those
+// of the shortest decimal that reads back as x, padded with zeros, or rounded half away from
+// zero where fewer decimals are asked for: so 0.1 with 30 decimals is 0.1 and 29 zeros,
+// never the binary expansion's noise digits.
 std::string FormatFixed(double x, int decimals, char decimalSeparator = '.');
 
 // The minute pattern "##00": the whole number with at least two digits, no decimals.
@@ -35,7 +38,8 @@ long long ParseInteger(std::string_view text);
 
 // Rounds x to N decimals, half away from zero, on its 15-significant-digit decimal text,
 // and returns the double nearest to the rounded decimal. N < 1 rounds to a whole number
-// (N is taken as 0); N > 99 is taken as 99. Non-finite values come back unchanged.
+// (N is taken as 0). A finite x gives a finite result (a decimal beyond the largest double
+// gives the largest double); non-finite values come back unchanged.
 double RoundToPrecision(int N, double x);
 
 } // namespace hyetra

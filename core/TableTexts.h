@@ -51,3 +51,11 @@ private:
 };
 
 } // namespace hyetra
+
+namespace hyetra {
+
+// The CSV export: the header line, then one line per data row with the three texts joined
+// by commas, nothing quoted; CR LF after every line.
+std::string TableCsvText(const TTableSource &table);
+
+} // namespace hyetra

@@ -1,0 +1,317 @@
+#include "core/Numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+namespace hyetra {
+
+namespace {
+
+// A finite decimal number: (-1)^negative × 0.d1d2d3… × 10^pointPos, digits without
+// leading or trailing zeros (empty digits means zero).
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int pointPos = 0; // how many of the digits stand before the decimal point
+};
+
+// Reads the text of std::to_chars in scientific form: "-d.ddde+XX".
+Decimal FromScientific(const char *first, const char *last)
+{
+    Decimal d;
+    if (first != last && *first == '-') {
+        d.negative = true;
+        ++first;
+    }
+    int exponent = 0;
+    for (const char *p = first; p != last; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            d.digits.push_back(*p);
+        } else if (*p == 'e') {
+            std::from_chars(p + (p[1] == '+' ? 2 : 1), last, exponent);
+            break;
+        }
+    }
+    d.pointPos = exponent + 1;
+    const auto firstNonZero = d.digits.find_first_not_of('0');
+    if (firstNonZero == std::string::npos) {
+        d.digits.clear();
+        d.pointPos = 0;
+        return d;
+    }
+    d.digits.erase(0, firstNonZero);
+    d.pointPos -= static_cast<int>(firstNonZero);
+    d.digits.erase(d.digits.find_last_not_of('0') + 1);
+    return d;
+}
+
+// 15 significant digits, the text the general format and the display rounding start from.
+Decimal Significant15(double x)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
+                                      std::chars_format::scientific, 14);
+    return FromScientific(buffer, result.ptr);
+}
+
+// The shortest decimal that reads back as x.
+Decimal Shortest(double x)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
+                                      std::chars_format::scientific);
+    return FromScientific(buffer, result.ptr);
+}
+
+// Rounds to `decimals` places after the point, half away from zero, exactly.
+void RoundDecimal(Decimal &d, int decimals)
+{
+    const long long keep = static_cast<long long>(d.pointPos) + decimals;
+    if (keep >= static_cast<long long>(d.digits.size()))
+        return;
+    if (keep < 0) {
+        d.digits.clear();
+        d.pointPos = 0;
+        return;
+    }
+    const bool roundUp = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (roundUp) {
+        std::size_t i = d.digits.size();
+        while (i > 0 && d.digits[i - 1] == '9')
+            --i;
+        d.digits.resize(i);
+        if (i == 0) {
+            d.digits = "1";
+            ++d.pointPos;
+        } else {
+            ++d.digits[i - 1];
+        }
+    }
+    d.digits.erase(d.digits.find_last_not_of('0') + 1);
+    if (d.digits.empty())
+        d.pointPos = 0;
+}
+
+double ToDouble(const Decimal &d)
+{
+    if (d.digits.empty())
+        return d.negative ? -0.0 : 0.0;
+    std::string text = d.negative ? "-0." : "0.";
+    text += d.digits;
+    text += 'e';
+    text += std::to_string(d.pointPos);
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        constexpr double max = std::numeric_limits<double>::max();
+        if (d.pointPos > 0)
+            return d.negative ? -max : max;
+        // Subnormal results: strtod rounds them to the nearest double where from_chars gives
+        // up. The text carries no decimal point, so the C locale's separator does not matter.
+        std::string integral = d.negative ? "-" : "";
+        integral += d.digits;
+        integral += 'e';
+        integral += std::to_string(d.pointPos - static_cast<int>(d.digits.size()));
+        return std::strtod(integral.c_str(), nullptr);
+    }
+    return value;
+}
+
+// Writes d in fixed notation with exactly `decimals` digits after the separator.
+void AppendFixed(std::string &out, const Decimal &d, int decimals, char separator)
+{
+    if (d.negative && !d.digits.empty())
+        out += '-';
+    const int size = static_cast<int>(d.digits.size());
+    if (d.pointPos <= 0) {
+        out += '0';
+    } else {
+        for (int i = 0; i < d.pointPos; ++i)
+            out += i < size ? d.digits[static_cast<std::size_t>(i)] : '0';
+    }
+    if (decimals <= 0)
+        return;
+    out += separator;
+    for (int k = 0; k < decimals; ++k) {
+        const int i = d.pointPos + k;
+        out += (i >= 0 && i < size) ? d.digits[static_cast<std::size_t>(i)] : '0';
+    }
+}
+
+std::string NonFinite(double x)
+{
+    if (std::isnan(x))
+        return "NAN";
+    return x < 0 ? "-INF" : "INF";
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+std::string FormatGeneral(double x, char decimalSeparator)
+{
+    if (!std::isfinite(x))
+        return NonFinite(x);
+    const Decimal d = Significant15(x);
+    if (d.digits.empty())
+        return "0";
+    const int exponent = d.pointPos - 1; // of the first significant digit
+    std::string out;
+    if (exponent >= -5 && exponent < 15) {
+        const int decimals = std::max(0, static_cast<int>(d.digits.size()) - d.pointPos);
+        AppendFixed(out, d, decimals, decimalSeparator);
+        return out;
+    }
+    if (d.negative)
+        out += '-';
+    out += d.digits[0];
+    if (d.digits.size() > 1) {
+        out += decimalSeparator;
+        out.append(d.digits, 1);
+    }
+    out += 'E';
+    out += std::to_string(exponent);
+    return out;
+}
+
+std::string FormatFixed(double x, int decimals, char decimalSeparator)
+{
+    if (!std::isfinite(x))
+        return NonFinite(x);
+    decimals = std::max(decimals, 0);
+    Decimal d = Shortest(x);
+    RoundDecimal(d, decimals);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(std::max(d.pointPos, 1) + decimals + 2));
+    AppendFixed(out, d, decimals, decimalSeparator);
+    return out;
+}
+
+std::string FormatMinute(double minute)
+{
+    if (!std::isfinite(minute))
+        return NonFinite(minute);
+    Decimal d = Shortest(minute);
+    RoundDecimal(d, 0);
+    std::string out;
+    AppendFixed(out, d, 0, '.');
+    const bool negative = !out.empty() && out[0] == '-';
+    const std::size_t digits = out.size() - (negative ? 1 : 0);
+    if (digits < 2)
+        out.insert(negative ? 1 : 0, 2 - digits, '0');
+    return out;
+}
+
+double ParseFloat(std::string_view text, char decimalSeparator)
+{
+    const auto fail = [&]() -> double {
+        throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+    };
+    const std::string_view s = Trimmed(text);
+    // Rebuild the number in the form std::from_chars reads, checking the shape on the way.
+    std::string normal;
+    normal.reserve(s.size());
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-')
+            normal += '-';
+        ++i;
+    }
+    bool anyDigit = false;
+    while (i < s.size() && IsDigit(s[i])) {
+        normal += s[i++];
+        anyDigit = true;
+    }
+    if (i < s.size() && s[i] == decimalSeparator) {
+        normal += '.';
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) {
+            normal += s[i++];
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit)
+        return fail();
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        normal += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            normal += s[i++];
+        bool exponentDigit = false;
+        while (i < s.size() && IsDigit(s[i])) {
+            normal += s[i++];
+            exponentDigit = true;
+        }
+        if (!exponentDigit)
+            return fail();
+    }
+    if (i != s.size())
+        return fail();
+    double value = 0;
+    const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (result.ec != std::errc() || result.ptr != normal.data() + normal.size())
+        return fail();
+    return value;
+}
+
+long long ParseInteger(std::string_view text)
+{
+    const auto fail = [&]() -> long long {
+        throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    };
+    std::string_view s = Trimmed(text);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (!s.empty() && s.front() == '$') {
+        base = 16;
+        s.remove_prefix(1);
+    } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty() || s.front() == '+' || s.front() == '-')
+        return fail();
+    unsigned long long magnitude = 0;
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+    if (result.ec != std::errc() || result.ptr != s.data() + s.size())
+        return fail();
+    constexpr auto max = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    if (magnitude > max + (negative ? 1 : 0))
+        return fail();
+    if (negative)
+        return magnitude == max + 1 ? std::numeric_limits<long long>::min()
+                                    : -static_cast<long long>(magnitude);
+    return static_cast<long long>(magnitude);
+}
+
+double RoundToPrecision(int N, double x)
+{
+    if (!std::isfinite(x))
+        return x;
+    Decimal d = Significant15(x);
+    RoundDecimal(d, std::max(N, 0));
+    return ToDouble(d);
+}
+
+} // namespace hyetra

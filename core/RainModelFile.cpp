@@ -1,0 +1,198 @@
+#include "core/RainModelFile.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+#include "MakerSettings.h"
+#include "core/FileIO.h"
+#include "core/Numbers.h"
+
+namespace hyetra {
+
+namespace {
+
+struct Line {
+    const char *name;
+    double TExpressionObject::*field; // null for LG_LN
+};
+
+// The order of the lines in the file; LG_LN stands between n and the storm settings.
+constexpr Line FloatLinesBefore[] = {{"a1", &TExpressionObject::a1},
+                                     {"c", &TExpressionObject::c},
+                                     {"b", &TExpressionObject::b},
+                                     {"n", &TExpressionObject::n}};
+constexpr Line FloatLinesAfter[] = {{"重现期", &TExpressionObject::Storm_RepeatYear},
+                                    {"降雨历时", &TExpressionObject::Storm_Time},
+                                    {"峰值比例", &TExpressionObject::Storm_Percent}};
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (LowerAscii(text[i]) != LowerAscii(prefix[i]))
+            return false;
+    return true;
+}
+
+bool IsValidUtf8(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t extra = 0;
+        unsigned min = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + extra >= s.size())
+            return false;
+        unsigned code = c & (0x3F >> extra);
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (cc & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string Convert(std::string_view bytes, const char *from)
+{
+    iconv_t cd = iconv_open("UTF-8", from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw NotARainModelFileError();
+    std::string out(bytes.size() * 2 + 16, '\0');
+    char *in = const_cast<char *>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::size_t used = 0;
+    while (inLeft > 0) {
+        char *outPtr = out.data() + used;
+        std::size_t outLeft = out.size() - used;
+        const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        used = out.size() - outLeft;
+        if (rc == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            iconv_close(cd);
+            throw NotARainModelFileError();
+        }
+    }
+    iconv_close(cd);
+    out.resize(used);
+    return out;
+}
+
+} // namespace
+
+std::string RainModelFileText(const TExpressionObject &model, char decimalSeparator)
+{
+    std::string text = "SIGN=";
+    text += maker::RainModelFileSign;
+    text += "\r\n";
+    const auto add = [&](const char *name, const std::string &value) {
+        text += name;
+        text += '=';
+        text += value;
+        text += "\r\n";
+    };
+    for (const Line &line : FloatLinesBefore)
+        add(line.name, FormatGeneral(model.*line.field, decimalSeparator));
+    add("LG_LN", std::to_string(model.LG_LN));
+    for (const Line &line : FloatLinesAfter)
+        add(line.name, FormatGeneral(model.*line.field, decimalSeparator));
+    return text;
+}
+
+void SaveRainModelFile(const std::string &path, const TExpressionObject &model,
+                       char decimalSeparator)
+{
+    WriteFileWhole(path, RainModelFileText(model, decimalSeparator));
+}
+
+std::string DecodeTextFile(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+        if (!IsValidUtf8(bytes))
+            throw NotARainModelFileError();
+        return std::string(bytes);
+    }
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return Convert(bytes.substr(2), "UTF-16LE");
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return Convert(bytes.substr(2), "UTF-16BE");
+    if (IsValidUtf8(bytes))
+        return std::string(bytes);
+    return Convert(bytes, "GB18030");
+}
+
+std::string LookupValue(std::string_view text, std::string_view name)
+{
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        if (StartsWithIgnoringCase(line, name) && line.size() > name.size() &&
+            line[name.size()] == '=')
+            return std::string(line.substr(name.size() + 1));
+        if (end == text.size())
+            break;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+    return {};
+}
+
+void ParseRainModelText(std::string_view text, TExpressionObject &model, char decimalSeparator)
+{
+    if (LookupValue(text, "SIGN") != maker::RainModelFileSign)
+        throw NotARainModelFileError();
+    TExpressionObject read = model;
+    for (const Line &line : FloatLinesBefore)
+        read.*line.field = ParseFloat(LookupValue(text, line.name), decimalSeparator);
+    const long long lgLn = ParseInteger(LookupValue(text, "LG_LN"));
+    if (lgLn != 0 && lgLn != 1)
+        throw std::domain_error("LG_LN=" + std::to_string(lgLn) +
+                                "：对数类型只能是0（lgP）或1（lnP）");
+    read.LG_LN = static_cast<std::uint8_t>(lgLn);
+    for (const Line &line : FloatLinesAfter)
+        read.*line.field = ParseFloat(LookupValue(text, line.name), decimalSeparator);
+    model = read;
+}
+
+void OpenRainModelFile(const std::string &path, TExpressionObject &model, char decimalSeparator)
+{
+    std::string bytes;
+    try {
+        bytes = ReadFileWhole(path, MaxRainModelFileBytes);
+    } catch (const FileTooLargeError &) {
+        throw NotARainModelFileError();
+    }
+    ParseRainModelText(DecodeTextFile(bytes), model, decimalSeparator);
+}
+
+} // namespace hyetra
