@@ -1,0 +1,55 @@
+#include "core/Options.h"
+
+#include "core/IniFile.h"
+
+#include <array>
+
+namespace hyetra {
+
+namespace {
+
+constexpr const char *Section = "OPTIONS";
+
+struct FlagKey {
+    const char *key;
+    bool TOptions::*field;
+    bool def;
+};
+
+// File order of the switches; Precision follows them.
+constexpr std::array<FlagKey, 8> Flags{{
+    {"ShowLabel_P", &TOptions::ShowLabel_P, true},
+    {"ShowLabel_T", &TOptions::ShowLabel_T, true},
+    {"ShowLabel_R", &TOptions::ShowLabel_R, true},
+    {"ShowLabel__Overall_Rainfall", &TOptions::ShowLabel__Overall_Rainfall, true},
+    {"ShowLabel_Average", &TOptions::ShowLabel_Average, true},
+    {"ShowAxis_Overall", &TOptions::ShowAxis_Overall, true},
+    {"ShowAxis_Intensity", &TOptions::ShowAxis_Intensity, true},
+    {"CalcByShow", &TOptions::CalcByShow, false},
+}};
+
+constexpr const char *PrecisionKey = "Precision";
+constexpr int PrecisionDefault = 4;
+
+} // namespace
+
+void LoadOptions(const std::string &FileName, TOptions &options)
+{
+    const IniFile ini = IniFile::Load(FileName);
+    for (const FlagKey &flag : Flags)
+        options.*flag.field = ini.ReadInteger(Section, flag.key, flag.def ? 1 : 0) != 0;
+    // Taken as read: out-of-range precisions are the dialog's business, not the file's.
+    options.Precision = ini.ReadInteger(Section, PrecisionKey, PrecisionDefault);
+}
+
+void SaveOptions(const std::string &FileName, const TOptions &options)
+{
+    // All nine keys go into one whole-file write, so a failure leaves the old file as it was.
+    IniFile ini = IniFile::Load(FileName);
+    for (const FlagKey &flag : Flags)
+        ini.WriteInteger(Section, flag.key, options.*flag.field ? 1 : 0);
+    ini.WriteInteger(Section, PrecisionKey, options.Precision);
+    ini.Save(FileName);
+}
+
+} // namespace hyetra

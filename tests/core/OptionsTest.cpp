@@ -1,0 +1,238 @@
+#include "core/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace hyetra {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *const FreshFile = "[OPTIONS]\r\n"
+                              "ShowLabel_P=1\r\n"
+                              "ShowLabel_T=1\r\n"
+                              "ShowLabel_R=1\r\n"
+                              "ShowLabel__Overall_Rainfall=1\r\n"
+                              "ShowLabel_Average=1\r\n"
+                              "ShowAxis_Overall=1\r\n"
+                              "ShowAxis_Intensity=1\r\n"
+                              "CalcByShow=0\r\n"
+                              "Precision=4\r\n";
+
+// Every field away from its default, so that a load which leaves a field alone shows.
+TOptions AllChanged()
+{
+    TOptions o;
+    o.ShowLabel_P = o.ShowLabel_T = o.ShowLabel_R = o.ShowLabel__Overall_Rainfall = false;
+    o.ShowLabel_Average = o.ShowAxis_Overall = o.ShowAxis_Intensity = false;
+    o.CalcByShow = true;
+    o.Precision = 77;
+    return o;
+}
+
+// Root ignores folder permissions; act as nobody while a test needs them to hold.
+class Unprivileged {
+public:
+    Unprivileged() : dropped_(::geteuid() == 0 && ::seteuid(65534) == 0) {}
+    ~Unprivileged()
+    {
+        if (dropped_ && ::seteuid(0) != 0)
+            std::abort();
+    }
+    Unprivileged(const Unprivileged &) = delete;
+    Unprivileged &operator=(const Unprivileged &) = delete;
+
+private:
+    bool dropped_;
+};
+
+class OptionsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "options-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        path_ = (dir_ / "options.ini").string();
+    }
+    void TearDown() override
+    {
+        fs::permissions(dir_, fs::perms::owner_all);
+        fs::remove_all(dir_);
+    }
+
+    void WriteRaw(const std::string &text) const
+    {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
+    }
+    std::string ReadRaw() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    TOptions Load() const
+    {
+        TOptions o = AllChanged();
+        LoadOptions(path_, o);
+        return o;
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST_F(OptionsFile, MissingFileGivesDefaultsAndFirstSaveWritesAllNineKeys)
+{
+    const TOptions loaded = Load();
+    EXPECT_EQ(loaded, TOptions());
+    SaveOptions(path_, loaded);
+    EXPECT_EQ(ReadRaw(), FreshFile);
+}
+
+TEST_F(OptionsFile, MissingSectionOrKeysGiveDefaults)
+{
+    WriteRaw("[OTHER]\r\nPrecision=9\r\nCalcByShow=1\r\n");
+    EXPECT_EQ(Load(), TOptions());
+
+    WriteRaw("[OPTIONS]\r\nShowLabel_R=0\r\n");
+    TOptions expected;
+    expected.ShowLabel_R = false;
+    EXPECT_EQ(Load(), expected);
+}
+
+struct ValueCase {
+    const char *file;
+    TOptions expected;
+};
+
+TOptions With(void (*change)(TOptions &))
+{
+    TOptions o;
+    change(o);
+    return o;
+}
+
+TEST_F(OptionsFile, ReadsHandWrittenValues)
+{
+    const ValueCase cases[] = {
+        {"[OPTIONS]\nShowLabel_P=true\n", TOptions()},
+        {"[OPTIONS]\nShowLabel_P=0x0\n", With([](TOptions &o) { o.ShowLabel_P = false; })},
+        {"[OPTIONS]\nShowLabel_P=2\nCalcByShow=-1\n",
+         With([](TOptions &o) { o.CalcByShow = true; })},
+        {"[OPTIONS]\nCalcByShow=yes\nPrecision=1.5\n", TOptions()},
+        {"[OPTIONS]\nPrecision=$1F\n", With([](TOptions &o) { o.Precision = 31; })},
+        {"[OPTIONS]\nPrecision=6\nShowLabel_T=0\n",
+         With([](TOptions &o) { o.Precision = 6; o.ShowLabel_T = false; })},
+        // Stored precisions are not range-checked here.
+        {"[OPTIONS]\nPrecision=0\n", With([](TOptions &o) { o.Precision = 0; })},
+        {"[OPTIONS]\nPrecision=-5\n", With([](TOptions &o) { o.Precision = -5; })},
+        {"[OPTIONS]\nPrecision=150\n", With([](TOptions &o) { o.Precision = 150; })},
+        // The total-depth key has two underscores; the one-underscore spelling is someone else's.
+        {"[OPTIONS]\nShowLabel_Overall_Rainfall=0\n", TOptions()},
+        {"[OPTIONS]\nShowLabel__Overall_Rainfall=0\n",
+         With([](TOptions &o) { o.ShowLabel__Overall_Rainfall = false; })},
+        {"[options]\r\n  showaxis_overall = 0 \r\nSHOWAXIS_INTENSITY=0\r\n",
+         With([](TOptions &o) { o.ShowAxis_Overall = o.ShowAxis_Intensity = false; })},
+        {"[OPTIONS]\nShowLabel_Average=0\n[OPTIONS]\nShowLabel_Average=1\n",
+         With([](TOptions &o) { o.ShowLabel_Average = false; })},
+    };
+    for (const auto &c : cases) {
+        WriteRaw(c.file);
+        EXPECT_EQ(Load(), c.expected) << c.file;
+    }
+}
+
+TEST_F(OptionsFile, SaveKeepsOtherContentAndReplacesOnlyKeyLines)
+{
+    WriteRaw("; written by hand\n"
+             "[Window]\n"
+             "Precision=12\n"
+             "\n"
+             "[options]\n"
+             "; keep this\n"
+             "precision = 2\n"
+             "ShowLabel_Overall_Rainfall=0\n"
+             "SHOWLABEL_P=0\n"
+             "Extra=abc\n"
+             "\n"
+             "[Last]\n"
+             "x=1");
+    TOptions o;
+    o.ShowLabel_T = false;
+    o.Precision = 5;
+    SaveOptions(path_, o);
+    EXPECT_EQ(ReadRaw(), "; written by hand\n"
+                         "[Window]\n"
+                         "Precision=12\n"
+                         "\n"
+                         "[options]\n"
+                         "; keep this\n"
+                         "Precision=5\r\n"
+                         "ShowLabel_Overall_Rainfall=0\n"
+                         "ShowLabel_P=1\r\n"
+                         "Extra=abc\n"
+                         "ShowLabel_T=0\r\n"
+                         "ShowLabel_R=1\r\n"
+                         "ShowLabel__Overall_Rainfall=1\r\n"
+                         "ShowLabel_Average=1\r\n"
+                         "ShowAxis_Overall=1\r\n"
+                         "ShowAxis_Intensity=1\r\n"
+                         "CalcByShow=0\r\n"
+                         "\n"
+                         "[Last]\n"
+                         "x=1");
+    EXPECT_EQ(Load(), o);
+}
+
+TEST_F(OptionsFile, SaveAddsTheSectionToAFileWithoutIt)
+{
+    WriteRaw("[Recent]\r\nFile1=a.txt\r\n");
+    SaveOptions(path_, TOptions());
+    EXPECT_EQ(ReadRaw(), std::string("[Recent]\r\nFile1=a.txt\r\n\r\n") + FreshFile);
+}
+
+TEST_F(OptionsFile, SaveThenLoadGivesTheSameOptions)
+{
+    TOptions mixed;
+    mixed.ShowLabel_P = false;
+    mixed.ShowLabel__Overall_Rainfall = false;
+    mixed.ShowAxis_Intensity = false;
+    mixed.CalcByShow = true;
+    mixed.Precision = -2147483647 - 1;
+    for (const TOptions &o : {TOptions(), AllChanged(), mixed}) {
+        SaveOptions(path_, o);
+        EXPECT_EQ(Load(), o);
+    }
+}
+
+TEST_F(OptionsFile, RefusedWriteReportsThePathAndKeepsTheOldFile)
+{
+    const std::string old = "[OPTIONS]\r\nPrecision=6\r\n";
+    WriteRaw(old);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    {
+        Unprivileged nobody;
+        try {
+            SaveOptions(path_, AllChanged());
+            FAIL() << "wrote into a read-only folder";
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + path_);
+        }
+    }
+    EXPECT_EQ(ReadRaw(), old);
+    EXPECT_EQ(fs::directory_iterator(dir_)->path().filename(), "options.ini");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+        << "no temporary file left behind";
+}
+
+} // namespace
+} // namespace hyetra
