@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "core/FileIO.h"
 #include "core/Hyetograph.h"
 #include "core/LabelTexts.h"
 #include "core/RainModelFile.h"
@@ -53,9 +54,15 @@ int main(int argc, char **argv)
             std::fputs(cli::UsageText, stdout);
             return 0;
         }
+        if (!options.pictureFile.empty() || !options.docxFile.empty() || !options.bookFile.empty())
+            throw cli::UsageError("--picture, --docx and --book are not available yet");
         TExpressionObject model = ModelFromOptions(options);
         TRainfallPoints points;
         CalcChicagoRainModel(model, points, options.precision, options.calcByShow);
+
+        const TPointsTable table(points, options.precision, '.');
+        if (!options.csvFile.empty())
+            WriteFileWhole(options.csvFile, TableCsvText(table));
 
         // Everything is built before anything is printed, so a failure prints nothing.
         std::string out;
@@ -63,7 +70,7 @@ int main(int argc, char **argv)
             out = LabelOverallText(model, options.precision, '.') + "\r\n" +
                   LabelAverageText(model, options.precision, '.') + "\r\n";
         } else {
-            out = TableCsvText(TPointsTable(points, options.precision, '.'));
+            out = TableCsvText(table);
         }
         if (!WriteStdout(out)) {
             std::fputs("hyetra-cli: cannot write to standard output\n", stderr);
