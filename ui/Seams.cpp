@@ -1,0 +1,77 @@
+#include "ui/Seams.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace hyetra {
+
+namespace {
+
+QMessageBox::StandardButton Show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                 const QString &caption, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString FilterText(const TFileFilter &filter) { return filter.caption + " (" + filter.mask + ")"; }
+
+TFileDialogResult RunDialog(QWidget *parent, const TFileDialogSetup &setup, bool save)
+{
+    QFileDialog dialog(parent, setup.title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!setup.askBeforeOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    QStringList filters;
+    for (const auto &filter : setup.filters)
+        filters << FilterText(filter);
+    dialog.setNameFilters(filters);
+    if (setup.selectedFilter >= 1 && setup.selectedFilter <= filters.size())
+        dialog.selectNameFilter(filters[setup.selectedFilter - 1]);
+    if (!setup.fileName.isEmpty())
+        dialog.selectFile(setup.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().first(),
+            static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+} // namespace
+
+void TQtDesktop::information(QWidget *parent, const QString &text, const QString &caption)
+{
+    Show(parent, QMessageBox::Information, text, caption, QMessageBox::Ok);
+}
+
+void TQtDesktop::error(QWidget *parent, const QString &text, const QString &caption)
+{
+    Show(parent, QMessageBox::Critical, text, caption, QMessageBox::Ok);
+}
+
+bool TQtDesktop::question(QWidget *parent, const QString &text, const QString &caption)
+{
+    return Show(parent, QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+TFileDialogResult TQtDesktop::saveFile(QWidget *parent, const TFileDialogSetup &setup)
+{
+    return RunDialog(parent, setup, true);
+}
+
+TFileDialogResult TQtDesktop::openFile(QWidget *parent, const TFileDialogSetup &setup)
+{
+    return RunDialog(parent, setup, false);
+}
+
+void TQtDesktop::openWithAssociatedProgram(const QString &pathOrUrl)
+{
+    const QUrl url = pathOrUrl.contains("://") ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace hyetra
