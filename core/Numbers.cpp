@@ -305,6 +305,19 @@ long long ParseInteger(std::string_view text)
     return static_cast<long long>(magnitude);
 }
 
+std::string FormatRounded(double x, int decimals, char decimalSeparator)
+{
+    if (!std::isfinite(x))
+        return NonFinite(x);
+    decimals = std::max(decimals, 0);
+    Decimal d = Significant15(x);
+    RoundDecimal(d, decimals);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(std::max(d.pointPos, 1) + decimals + 2));
+    AppendFixed(out, d, decimals, decimalSeparator);
+    return out;
+}
+
 double RoundToPrecision(int N, double x)
 {
     if (!std::isfinite(x))

@@ -42,4 +42,8 @@ long long ParseInteger(std::string_view text);
 // gives the largest double); non-finite values come back unchanged.
 double RoundToPrecision(int N, double x);
 
+// RoundToPrecision(N, x) written with exactly N decimals, in one pass: the rounded decimal
+// has at most 15 significant digits, so it is the text FormatFixed would give.
+std::string FormatRounded(double x, int decimals, char decimalSeparator = '.');
+
 } // namespace hyetra

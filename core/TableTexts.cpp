@@ -6,7 +6,7 @@ namespace hyetra {
 
 std::string PrecisionText(double x, int precision, char decimalSeparator)
 {
-    return FormatFixed(RoundToPrecision(precision, x), precision, decimalSeparator);
+    return FormatRounded(x, precision, decimalSeparator);
 }
 
 std::string TableTimeText(const TRainfallPoint &point) { return FormatMinute(point.Time); }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace hyetra {
 
@@ -44,9 +45,6 @@ constexpr double BarWidthRatio = 0.3; // of the distance between neighbouring po
 // of long storms can still be aimed at.
 constexpr double MarkerReach = 4;
 constexpr int BarHitMinimum = 5;
-// Hit tests look at no more than this many points on each side of the one nearest in time,
-// which keeps a mouse move cheap however many points share a pixel column.
-constexpr int HitCandidatesPerSide = 64;
 
 QFont ChartFont(int pixelSize, bool bold, bool serif = false)
 {
@@ -276,6 +274,7 @@ THyetographChart::THyetographChart(QWidget *parent) : QWidget(parent)
 
     connect(mPlot, &QCustomPlot::afterReplot, this, [this] {
         mReplotPending = false;
+        invalidateHitIndex(); // the layout may have changed
         placeLabels();
     });
     connect(mPlot, &QCustomPlot::mouseMove, this, &THyetographChart::onPlotMouseMove);
@@ -402,6 +401,7 @@ void THyetographChart::placeLabels()
 void THyetographChart::queueReplot()
 {
     mReplotPending = true;
+    invalidateHitIndex();
     mPlot->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -546,41 +546,77 @@ void THyetographChart::markPoint(int index)
 
 int THyetographChart::markedPoint() const { return mMarkedIndex; }
 
-namespace {
+// The points of one series grouped by the pixel column of the plot they fall in, each column
+// sorted by value. Built once per layout (on the first hit test after a replot) in
+// O(n log(n / width)); a hit test then looks at the few columns within reach of the mouse
+// and binary-searches each, so hovering stays O(log n) even for a million points, and still
+// finds the one point under the mouse among the thousands that share its column.
+struct THyetographChart::TColumnIndex {
+    bool valid = false;
+    int left = 0;                // pixel x of column 0
+    std::vector<int> start;      // column c holds order[start[c] .. start[c + 1])
+    std::vector<int> order;      // point indices
+    std::vector<double> values;  // values[i] belongs to order[i]
 
-// Indices [lo, hi) of the points whose key lies within [keyA, keyB] (either order), and the
-// index nearest to `key` clamped into that range.
-template <typename Container>
-bool KeyWindow(const Container &data, double keyA, double keyB, double key, int &lo, int &hi, int &centre)
-{
-    if (keyA > keyB)
-        std::swap(keyA, keyB);
-    const auto begin = data.constBegin();
-    lo = static_cast<int>(data.findBegin(keyA, false) - begin);
-    hi = static_cast<int>(data.findEnd(keyB, false) - begin);
-    if (lo >= hi)
-        return false;
-    centre = std::clamp(static_cast<int>(data.findBegin(key, false) - begin), lo, hi - 1);
-    return true;
-}
-
-// Visits indices outward from `centre` within [lo, hi), at most HitCandidatesPerSide a side.
-template <typename Visit>
-void VisitOutward(int lo, int hi, int centre, Visit visit)
-{
-    visit(centre);
-    for (int d = 1; d <= HitCandidatesPerSide; ++d) {
-        const bool down = centre - d >= lo, up = centre + d < hi;
-        if (!down && !up)
-            break;
-        if (down)
-            visit(centre - d);
-        if (up)
-            visit(centre + d);
+    template <typename Container>
+    void build(const Container &data, const QCPAxis *keys, const QRect &area)
+    {
+        valid = true;
+        left = area.left();
+        const int width = std::max(area.width(), 0);
+        start.assign(static_cast<std::size_t>(width) + 1, 0);
+        order.clear();
+        values.clear();
+        if (width == 0 || data.isEmpty())
+            return;
+        const QCPRange range = keys->range();
+        const auto first = data.constBegin();
+        const auto from = data.findBegin(range.lower, false), to = data.findEnd(range.upper, false);
+        std::vector<int> columnOf;
+        columnOf.reserve(static_cast<std::size_t>(to - from));
+        std::vector<int> count(static_cast<std::size_t>(width) + 1, 0);
+        for (auto it = from; it != to; ++it) {
+            const double x = keys->coordToPixel(it->key);
+            const int c = std::isnan(it->value) || !std::isfinite(x) ? -1 : static_cast<int>(std::floor(x)) - left;
+            columnOf.push_back(c >= 0 && c < width ? c : -1);
+            if (columnOf.back() >= 0)
+                ++count[static_cast<std::size_t>(c) + 1];
+        }
+        for (int c = 0; c < width; ++c)
+            count[static_cast<std::size_t>(c) + 1] += count[static_cast<std::size_t>(c)];
+        start = count;
+        order.resize(static_cast<std::size_t>(start.back()));
+        std::vector<int> next(start.begin(), start.end() - 1);
+        const int offset = static_cast<int>(from - first);
+        for (std::size_t i = 0; i < columnOf.size(); ++i)
+            if (columnOf[i] >= 0)
+                order[static_cast<std::size_t>(next[static_cast<std::size_t>(columnOf[i])]++)] = offset + static_cast<int>(i);
+        for (int c = 0; c < width; ++c)
+            std::sort(order.begin() + start[static_cast<std::size_t>(c)], order.begin() + start[static_cast<std::size_t>(c) + 1],
+                      [&](int a, int b) { return (first + a)->value < (first + b)->value; });
+        values.resize(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            values[i] = (first + order[i])->value;
     }
-}
 
-} // namespace
+    // Columns [from, to] clipped to the plot.
+    void columns(double pixelFrom, double pixelTo, int &from, int &to) const
+    {
+        const int width = static_cast<int>(start.size()) - 1;
+        from = std::max(0, static_cast<int>(std::floor(pixelFrom)) - left);
+        to = std::min(width - 1, static_cast<int>(std::floor(pixelTo)) - left);
+    }
+    std::size_t begin(int c) const { return static_cast<std::size_t>(start[static_cast<std::size_t>(c)]); }
+    std::size_t end(int c) const { return static_cast<std::size_t>(start[static_cast<std::size_t>(c) + 1]); }
+};
+
+void THyetographChart::invalidateHitIndex()
+{
+    if (mLineColumns)
+        mLineColumns->valid = false;
+    if (mBarColumns)
+        mBarColumns->valid = false;
+}
 
 int THyetographChart::intensityIndexAt(const QPointF &pos) const
 {
@@ -589,24 +625,43 @@ int THyetographChart::intensityIndexAt(const QPointF &pos) const
     const QCPAxis *keys = mPlot->xAxis;
     const QCPAxis *values = mPlot->yAxis;
     const auto &data = *mIntensity->data();
-    int lo = 0, hi = 0, centre = 0;
-    if (!KeyWindow(data, keys->pixelToCoord(pos.x() - MarkerReach), keys->pixelToCoord(pos.x() + MarkerReach),
-                   keys->pixelToCoord(pos.x()), lo, hi, centre))
-        return -1;
+    if (!mLineColumns)
+        mLineColumns = std::make_unique<TColumnIndex>();
+    if (!mLineColumns->valid)
+        mLineColumns->build(data, keys, mPlot->axisRect()->rect());
+    const TColumnIndex &index = *mLineColumns;
+
+    const double target = values->pixelToCoord(pos.y());
+    int from = 0, to = -1;
+    index.columns(pos.x() - MarkerReach, pos.x() + MarkerReach, from, to);
     int best = -1;
     double bestDistance = std::numeric_limits<double>::infinity();
-    VisitOutward(lo, hi, centre, [&](int k) {
+    auto consider = [&](std::size_t i) {
+        const int k = index.order[i];
         const auto it = data.constBegin() + k;
         const double dx = keys->coordToPixel(it->key) - pos.x();
         const double dy = values->coordToPixel(it->value) - pos.y();
         if (std::abs(dx) <= MarkerReach && std::abs(dy) <= MarkerReach) {
             const double distance = dx * dx + dy * dy;
-            if (distance < bestDistance) {
+            if (distance < bestDistance || (distance == bestDistance && k < best)) {
                 bestDistance = distance;
                 best = k;
             }
         }
-    });
+    };
+    for (int c = from; c <= to; ++c) {
+        const std::size_t b = index.begin(c), e = index.end(c);
+        if (b == e)
+            continue;
+        // The values nearest the mouse's value in this column, on either side.
+        const auto at = std::lower_bound(index.values.begin() + static_cast<std::ptrdiff_t>(b),
+                                         index.values.begin() + static_cast<std::ptrdiff_t>(e), target);
+        const std::size_t i = static_cast<std::size_t>(at - index.values.begin());
+        if (i < e)
+            consider(i);
+        if (i > b)
+            consider(i - 1);
+    }
     return best;
 }
 
@@ -616,15 +671,20 @@ int THyetographChart::barIndexAt(const QPointF &pos) const
         return -1;
     const QCPAxis *keys = mPlot->xAxis;
     const auto &data = *mOverall->data();
+    if (!mBarColumns)
+        mBarColumns = std::make_unique<TColumnIndex>();
+    if (!mBarColumns->valid)
+        mBarColumns->build(data, keys, mPlot->axisRect()->rect());
+    const TColumnIndex &index = *mBarColumns;
+
     const double halfBar = std::abs(keys->coordToPixel(mOverall->width()) - keys->coordToPixel(0)) / 2;
     const double reach = std::max(halfBar, BarHitMinimum / 2.0) + 1;
-    int lo = 0, hi = 0, centre = 0;
-    if (!KeyWindow(data, keys->pixelToCoord(pos.x() - reach), keys->pixelToCoord(pos.x() + reach),
-                   keys->pixelToCoord(pos.x()), lo, hi, centre))
-        return -1;
+    int from = 0, to = -1;
+    index.columns(pos.x() - reach, pos.x() + reach, from, to);
     int best = -1;
     double bestDistance = std::numeric_limits<double>::infinity();
-    VisitOutward(lo, hi, centre, [&](int k) {
+    auto consider = [&](std::size_t i) {
+        const int k = index.order[i];
         const auto it = data.constBegin() + k;
         QRect hit = mOverall->barPixelRect(it->key, it->value);
         if (hit.isNull())
@@ -640,11 +700,21 @@ int THyetographChart::barIndexAt(const QPointF &pos) const
         if (!hit.contains(pos.toPoint()))
             return;
         const double distance = std::abs(hit.center().x() - pos.x());
-        if (distance < bestDistance) {
+        if (distance < bestDistance || (distance == bestDistance && k < best)) {
             bestDistance = distance;
             best = k;
         }
-    });
+    };
+    for (int c = from; c <= to; ++c) {
+        // A column's longest bars are its first and last by value: if neither reaches the
+        // mouse, no shorter one does.
+        const std::size_t b = index.begin(c), e = index.end(c);
+        if (b == e)
+            continue;
+        consider(b);
+        if (e - 1 > b)
+            consider(e - 1);
+    }
     return best;
 }
 

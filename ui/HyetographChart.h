@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 #include "core/Hyetograph.h"
 
@@ -103,8 +104,11 @@ private:
     int intensityIndexAt(const QPointF &pos) const;
     int barIndexAt(const QPointF &pos) const;
     int hitIndexAt(const QPointF &pos) const;
+    void invalidateHitIndex();
     void onPlotMouseMove(QMouseEvent *event);
     void onPlotMousePress(QMouseEvent *event);
+
+    struct TColumnIndex;
 
     QCustomPlot *mPlot = nullptr;
     QCPGraph *mIntensity = nullptr;
@@ -118,6 +122,7 @@ private:
     double mRightMax = 9999;
     int mMarkedIndex = -1;
     bool mReplotPending = false;
+    mutable std::unique_ptr<TColumnIndex> mLineColumns, mBarColumns;
 };
 
 } // namespace hyetra

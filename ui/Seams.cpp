@@ -17,7 +17,14 @@ QMessageBox::StandardButton Show(QWidget *parent, QMessageBox::Icon icon, const 
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-QString FilterText(const TFileFilter &filter) { return filter.caption + " (" + filter.mask + ")"; }
+// Qt reads the patterns from the parentheses at the end; a caption such as "文本文件(*.txt)"
+// already carries them.
+QString FilterText(const TFileFilter &filter)
+{
+    if (filter.caption.endsWith("(" + filter.mask + ")"))
+        return filter.caption;
+    return filter.caption + " (" + filter.mask + ")";
+}
 
 TFileDialogResult RunDialog(QWidget *parent, const TFileDialogSetup &setup, bool save)
 {

@@ -162,3 +162,11 @@ TEST(ParseInteger, DecimalAndHexadecimalForms)
         }
     }
 }
+
+TEST(FormatRounded, EqualsFixedTextOfTheRoundedValue)
+{
+    for (double x : {0.125, -2.675, 3.359935546510273, 60.63447340108084, 1e-7, 123456.5, 0.0,
+                     1.0 / 3, 2.5e17, -0.00001})
+        for (int n : {0, 1, 2, 4, 6, 15, 20, 99})
+            EXPECT_EQ(FormatRounded(x, n), FormatFixed(RoundToPrecision(n, x), n)) << x << " " << n;
+}
