@@ -1,0 +1,114 @@
+// Turns the Markdown manual into the PDF that is delivered beside the program.
+//   hyetra_manual_pdf <manual.md> <output.pdf>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextTable>
+
+#include <cstdio>
+
+namespace {
+
+// Widest picture, in the document's 96-dpi units: the text width of A4 less 2 cm margins.
+constexpr double MaxImageWidth = 600;
+
+// Pictures that exist are scaled to the text width; references to missing ones are dropped,
+// so the manual builds before every screenshot is in place.
+void PrepareImages(QTextDocument &doc, const QString &baseFolder)
+{
+    QList<QTextFragment> images;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                images.append(it.fragment());
+
+    // From the end, so the positions of earlier fragments stay valid.
+    for (auto it = images.crbegin(); it != images.crend(); ++it) {
+        QTextImageFormat format = it->charFormat().toImageFormat();
+        const QString path = QDir(baseFolder).absoluteFilePath(format.name());
+        QTextCursor cursor(&doc);
+        cursor.setPosition(it->position());
+        cursor.setPosition(it->position() + it->length(), QTextCursor::KeepAnchor);
+        const QImage image(path);
+        if (image.isNull()) {
+            std::fprintf(stderr, "manual: picture %s not found, left out\n", qPrintable(format.name()));
+            cursor.removeSelectedText();
+            continue;
+        }
+        doc.addResource(QTextDocument::ImageResource, QUrl(format.name()), image);
+        const double scale = image.width() > MaxImageWidth ? MaxImageWidth / image.width() : 1.0;
+        format.setWidth(image.width() * scale);
+        format.setHeight(image.height() * scale);
+        cursor.setCharFormat(format);
+    }
+}
+
+// Tables span the text width, so long cells wrap instead of running off the page.
+void FitTables(QTextDocument &doc)
+{
+    for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        QTextTableFormat format = table->format();
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setCellPadding(3);
+        format.setCellSpacing(0);
+        format.setBorderCollapse(true);
+        table->setFormat(format);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <manual.md> <output.pdf>\n", argv[0]);
+        return 2;
+    }
+    const QString input = QString::fromLocal8Bit(argv[1]);
+    const QString output = QString::fromLocal8Bit(argv[2]);
+
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "manual: cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
+        return 1;
+    }
+    const QString markdown = QString::fromUtf8(file.readAll());
+    const QString baseFolder = QFileInfo(input).absolutePath();
+
+    QTextDocument doc;
+    QFont font(QStringLiteral("Noto Sans CJK SC"), 10);
+    font.setStyleHint(QFont::SansSerif);
+    doc.setDefaultFont(font);
+    doc.setBaseUrl(QUrl::fromLocalFile(baseFolder + QLatin1Char('/')));
+    doc.setMarkdown(markdown);
+    PrepareImages(doc, baseFolder);
+    FitTables(doc);
+
+    QPdfWriter writer(output);
+    writer.setTitle(QStringLiteral("Hyetra 软件说明书"));
+    writer.setCreator(QStringLiteral("Hyetra"));
+    writer.setResolution(300);
+    // print() lays the pages out with margins of its own and numbers them.
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    doc.print(&writer);
+
+    if (!QFileInfo(output).isFile() || QFileInfo(output).size() == 0) {
+        std::fprintf(stderr, "manual: could not write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
