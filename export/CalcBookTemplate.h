@@ -1,0 +1,15 @@
+// The calculation-book template that the program carries (the Qt resource ":/RainModelCalcBook",
+// built from resources/calcbook/ into the library hyetra_calcbook_resource).
+#pragma once
+
+#include <string>
+
+namespace hyetra {
+
+inline constexpr const char *CalcBookTemplateResource = ":/RainModelCalcBook";
+
+// The template's .docx bytes. Throws DocxError when the program was linked without
+// hyetra_calcbook_resource.
+std::string CalcBookTemplateBytes();
+
+} // namespace hyetra

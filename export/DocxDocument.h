@@ -1,0 +1,135 @@
+// Our own word-processing engine for Office Open XML (.docx) files: what the Word outputs
+// need of a word processor, with no word processor installed.
+//
+// A document is a set of zip parts; its body (the main document part) is edited through
+// ranges and tables. Ranges and tables follow a word processor's model: a range spans text of
+// the body, Find narrows it, clearing and inserting keep the surrounding formatting, a picture
+// or a table takes a range's place. A range or table is only valid until the document is changed
+// through another range or table; using it afterwards throws DocxError, it never touches freed
+// markup.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/DocxArchive.h"
+
+namespace pugi {
+struct xml_node_struct;
+}
+
+namespace hyetra {
+
+class TDocxRange;
+class TDocxTable;
+
+class TDocxDocument {
+public:
+    // A new empty document: A4 portrait, one empty paragraph.
+    static TDocxDocument Blank();
+    // A new document with the content of a template; throws DocxError when it is not a
+    // readable .docx (the message says why).
+    static TDocxDocument FromBytes(std::string_view templateBytes);
+    static TDocxDocument FromFile(const std::string &templatePath);
+
+    TDocxDocument(TDocxDocument &&) noexcept;
+    TDocxDocument &operator=(TDocxDocument &&) noexcept;
+    ~TDocxDocument();
+
+    // The whole body as a range.
+    TDocxRange Content();
+
+    // A table of rows x columns in place of the range (the range's text is removed first;
+    // the whole-content range makes the table the whole body). The table has single borders
+    // and equal columns over the text width; the range is no longer usable afterwards.
+    TDocxTable AddTable(TDocxRange &range, int rows, int columns);
+
+    // The archive as it would be saved.
+    std::string SaveToBytes() const;
+    // Writes the whole file through a temporary file renamed into place.
+    // Throws DocxError or FileError with the path and the reason.
+    void SaveAs(const std::string &path) const;
+
+    // The text of the body, paragraphs ended by "\r" (as word processors report it).
+    std::string Text() const;
+
+    struct Impl;
+
+private:
+    explicit TDocxDocument(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Positions are byte offsets into a paragraph's UTF-8 text.
+class TDocxRange {
+public:
+    // Narrows the range to the first occurrence of `text` inside it and returns true; returns
+    // false and leaves the range as it is when there is none. A text that a word processor
+    // split over several runs is found all the same; a match never crosses a paragraph end.
+    // Without matchCase, ASCII letters match either case.
+    bool Find(std::string_view text, bool matchCase);
+
+    // Replaces the range's text; the range then spans the new text. "\r\n" (or a lone "\r" or
+    // "\n") starts a new paragraph that keeps the paragraph's formatting.
+    void SetText(std::string_view text);
+
+    // Inserts text at the end of the range, taking the formatting of the text there, and
+    // extends the range over it. Line ends as for SetText.
+    void InsertAfter(std::string_view text);
+
+    // Puts a PNG picture in place of the range's text, shown at its pixel size at 96 dpi.
+    // Throws DocxError when the bytes are not a PNG picture.
+    void InsertPicture(std::string_view pngBytes);
+
+    // The range's text, paragraphs separated by "\r".
+    std::string Text() const;
+
+private:
+    friend class TDocxDocument;
+    friend struct TDocxDocument::Impl;
+    TDocxRange() = default;
+
+    TDocxDocument::Impl *doc_ = nullptr;
+    std::uint64_t generation_ = 0;
+    bool whole_ = true;
+    // When not whole: start and end paragraph and byte offsets into their texts.
+    pugi::xml_node_struct *startParagraph_ = nullptr;
+    std::size_t startOffset_ = 0;
+    pugi::xml_node_struct *endParagraph_ = nullptr;
+    std::size_t endOffset_ = 0;
+};
+
+// Rows and columns count from 0.
+class TDocxTable {
+public:
+    int Rows() const { return rows_; }
+    int Columns() const { return columns_; }
+
+    // The column's preferred width in points, for every cell of the column.
+    void SetPreferredWidth(int column, double points);
+    // The cell's background; 0xRRGGBB.
+    void SetShading(int row, int column, std::uint32_t rgb);
+    // Replaces the cell's text; line ends start new paragraphs in the cell.
+    void SetCellText(int row, int column, std::string_view text);
+    // The first `count` rows repeat at the top of every page the table runs onto.
+    void SetHeadingRows(int count);
+
+private:
+    friend class TDocxDocument;
+    TDocxTable() = default;
+    void Check(int row, int column) const;
+    pugi::xml_node_struct *Cell(int row, int column) const;
+
+    TDocxDocument::Impl *doc_ = nullptr;
+    std::uint64_t generation_ = 0;
+    int rows_ = 0;
+    int columns_ = 0;
+    pugi::xml_node_struct *table_ = nullptr;
+    std::vector<pugi::xml_node_struct *> rowNodes_;
+    std::vector<pugi::xml_node_struct *> cells_; // row-major
+};
+
+} // namespace hyetra

@@ -1,0 +1,87 @@
+#include "export/WordExport.h"
+
+#include "core/Numbers.h"
+
+namespace hyetra {
+
+namespace {
+
+struct TColumn {
+    const char *header;
+    double widthPoints;
+};
+
+const TColumn DataColumns[] = {
+    {"时间(min)", 100},
+    {"降雨强度(mm/min)", 150},
+    {"降雨总量(mm)", 150},
+};
+
+constexpr std::uint32_t HeaderShading = 0xE0E0E0; // red = green = blue = 224
+
+std::string DefaultName(const char *kind, const TExpressionObject &model, char separator)
+{
+    return std::string("芝加哥雨型") + kind + "P=" + FormatGeneral(model.Storm_RepeatYear, separator) +
+           "年 T=" + FormatGeneral(model.Storm_Time, separator) +
+           "分 R=" + FormatGeneral(model.Storm_Percent, separator) + ".docx";
+}
+
+} // namespace
+
+TDocxDocument CreateNewDoc(const std::string &templateBytesOrEmpty)
+{
+    if (templateBytesOrEmpty.empty())
+        return TDocxDocument::Blank();
+    return TDocxDocument::FromBytes(templateBytesOrEmpty);
+}
+
+void InsertRainDataTable(TDocxDocument &doc, const TTableSource &table,
+                         const std::string &placeholder)
+{
+    TDocxRange range = doc.Content();
+    if (!placeholder.empty() && !range.Find(placeholder, true))
+        throw DocxError("The document has no place for the data table: \"" + placeholder +
+                        "\" is missing");
+    const int dataRows = table.DataRowCount();
+    TDocxTable result = doc.AddTable(range, dataRows + 1, 3);
+    for (int c = 0; c < 3; ++c)
+        result.SetPreferredWidth(c, DataColumns[c].widthPoints);
+    for (int c = 0; c < 3; ++c)
+        result.SetShading(0, c, HeaderShading);
+    for (int c = 0; c < 3; ++c)
+        result.SetCellText(0, c, DataColumns[c].header);
+    // Long tables run over pages; the header then heads every page.
+    result.SetHeadingRows(1);
+    for (int k = 0; k < dataRows; ++k)
+        for (int c = 0; c < 3; ++c)
+            result.SetCellText(k + 1, c, table.CellText(k, c));
+}
+
+void SaveRainDataDocx(const TTableSource &table, const std::string &path)
+{
+    TDocxDocument doc = CreateNewDoc("");
+    InsertRainDataTable(doc, table, "");
+    doc.SaveAs(path);
+}
+
+std::string WordDataDefaultName(const TExpressionObject &model, char decimalSeparator)
+{
+    return DefaultName("计算数据", model, decimalSeparator);
+}
+
+std::string CalcBookDefaultName(const TExpressionObject &model, char decimalSeparator)
+{
+    return DefaultName("计算书", model, decimalSeparator);
+}
+
+std::string WithDocxExtension(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = path.rfind('.');
+    if (dot != std::string::npos && dot >= nameStart)
+        return path.substr(0, dot) + ".docx";
+    return path + ".docx";
+}
+
+} // namespace hyetra

@@ -1,0 +1,37 @@
+// The Word outputs' shared steps on our document engine, and the Word data export.
+#pragma once
+
+#include <string>
+
+#include "core/RainModel.h"
+#include "core/TableTexts.h"
+#include "export/DocxDocument.h"
+
+namespace hyetra {
+
+// A new document: blank for empty bytes, else based on the template's .docx bytes.
+// Throws DocxError with the reason when the template cannot be read.
+TDocxDocument CreateNewDoc(const std::string &templateBytesOrEmpty);
+
+// The data table: a shaded header row ("时间(min)", "降雨强度(mm/min)", "降雨总量(mm)") and one row
+// per data row of the table, with the table's texts as they stand. It takes the place of the
+// placeholder's first occurrence (match case), or of the whole content for an empty placeholder.
+// Throws DocxError when the placeholder is not in the document.
+void InsertRainDataTable(TDocxDocument &doc, const TTableSource &table,
+                         const std::string &placeholder);
+
+// The Word data export: a new blank document whose whole content is the data table, saved at
+// `path` as it stands (the caller gives it its extension).
+void SaveRainDataDocx(const TTableSource &table, const std::string &path);
+
+// The default file names of the two Word outputs, P, T and r in the general number format:
+// "芝加哥雨型计算数据P=2年 T=120分 R=0.4.docx" and "芝加哥雨型计算书P=2年 T=120分 R=0.4.docx" for the
+// start-up model.
+std::string WordDataDefaultName(const TExpressionObject &model, char decimalSeparator);
+std::string CalcBookDefaultName(const TExpressionObject &model, char decimalSeparator);
+
+// The path with the extension ".docx": the text from the last dot of the file-name part on is
+// replaced, a name without a dot gets it appended ("P=2 R=0.4" becomes "P=2 R=0.docx").
+std::string WithDocxExtension(const std::string &path);
+
+} // namespace hyetra
