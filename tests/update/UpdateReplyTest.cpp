@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 using namespace hyetra;
 
@@ -24,6 +25,11 @@ struct DecodeCase {
     QByteArray body;
     QString expected;
 };
+
+void PrintTo(const DecodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DecodeReplyBodyTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -76,6 +82,11 @@ ParseCase Ok(const char *name, const QString &text, bool newer, const QString &v
 ParseCase Fails(const char *name, const QString &text, std::string error, char separator = '.')
 {
     return {name, text, separator, std::nullopt, std::move(error)};
+}
+
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
 
 class ParseUpdateReplyTest : public ::testing::TestWithParam<ParseCase> {};
