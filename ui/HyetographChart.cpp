@@ -525,6 +525,9 @@ bool THyetographChart::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return true; // a drag or a double click on a label is not a click on the chart
     default:
         return QWidget::eventFilter(watched, event);
     }
