@@ -17,7 +17,7 @@ using test::TReadBack;
 const char *const Placeholders[] = {CalcBookParametersPlaceholder, CalcBookChartPlaceholder,
                                     CalcBookTablePlaceholder, CalcBookResultsPlaceholder};
 
-// The start-up model with its totals as a fixture.
+// The start-up model, with the totals its hyetograph gives as a fixture.
 TExpressionObject StartUpModel()
 {
     TExpressionObject model;
@@ -29,8 +29,8 @@ TExpressionObject StartUpModel()
     model.Storm_RepeatYear = 2;
     model.Storm_Time = 120;
     model.Storm_Percent = 0.4;
-    model.Strom_Overall_Rainfall = 50.08634;
-    model.Strom_Average_Rainfall_Intensity = 50.08634 / 120;
+    model.Strom_Overall_Rainfall = 60.634473401080839;
+    model.Strom_Average_Rainfall_Intensity = 60.634473401080839 / 120;
     return model;
 }
 
@@ -136,9 +136,9 @@ TEST(CalcBookTexts, ParametersAndResults)
         int precision;
         const char *expected;
     } cases[] = {
-        {4, "累计降雨总量：50.0863 mm\r\n平均降雨强度：0.4174 mm/min"},
-        {2, "累计降雨总量：50.09 mm\r\n平均降雨强度：0.42 mm/min"},
-        {0, "累计降雨总量：50 mm\r\n平均降雨强度：0 mm/min"},
+        {4, "累计降雨总量：60.6345 mm\r\n平均降雨强度：0.5053 mm/min"},
+        {2, "累计降雨总量：60.63 mm\r\n平均降雨强度：0.51 mm/min"},
+        {0, "累计降雨总量：61 mm\r\n平均降雨强度：1 mm/min"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CalcBookResultsText(model, c.precision, '.'), c.expected) << c.precision;
@@ -161,7 +161,7 @@ TEST(CalcBook, EveryPlaceholderIsReplaced)
     ASSERT_NE(at, texts.end());
     EXPECT_EQ(*(at + 4), "芝加哥雨型雨量过程曲线图：");
     EXPECT_EQ(std::vector<std::string>(texts.end() - 2, texts.end()),
-              (std::vector<std::string>{"累计降雨总量：50.0863 mm", "平均降雨强度：0.4174 mm/min"}));
+              (std::vector<std::string>{"累计降雨总量：60.6345 mm", "平均降雨强度：0.5053 mm/min"}));
 
     // The picture at its size, the table between its label and the results.
     const pugi::xml_node extent = back.Body().select_node(".//wp:extent").node();
@@ -170,7 +170,7 @@ TEST(CalcBook, EveryPlaceholderIsReplaced)
     const pugi::xml_node tableNode = test::BodyTables(back.Body()).at(0);
     EXPECT_EQ(test::TableTexts(tableNode).size(), 122u);
     EXPECT_EQ(test::ParagraphText(tableNode.previous_sibling()), "雨量计算数据表格：");
-    EXPECT_EQ(test::ParagraphText(tableNode.next_sibling()), "累计降雨总量：50.0863 mm");
+    EXPECT_EQ(test::ParagraphText(tableNode.next_sibling()), "累计降雨总量：60.6345 mm");
 }
 
 TEST(CalcBook, EmptyTableAndNoChart)
@@ -182,7 +182,7 @@ TEST(CalcBook, EmptyTableAndNoChart)
         EXPECT_EQ(all.find(placeholder), std::string::npos) << placeholder;
     EXPECT_EQ(test::CountElements(back.Body(), "w:drawing"), 0u);
     EXPECT_EQ(test::TableTexts(test::BodyTables(back.Body()).at(0)).size(), 1u);
-    EXPECT_NE(all.find("累计降雨总量：50.09 mm"), std::string::npos);
+    EXPECT_NE(all.find("累计降雨总量：60.63 mm"), std::string::npos);
 }
 
 // The template as a word processor might have saved it: runs split inside every placeholder.
