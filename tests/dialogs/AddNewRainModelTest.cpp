@@ -1,0 +1,299 @@
+#include "ui/UnitAddNewRainModel.h"
+
+#include "FakeDesktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace hyetra;
+using hyetra::testing::FakeDesktop;
+
+namespace {
+
+const QString NotANumber = QStringLiteral("输入的数据有错误，只能输入数字，请重新检查");
+const QString OutOfRange = QStringLiteral("峰值比例只能取值(0~1)之间，不包括0和1");
+
+// The model's fields in one comparable row, for "nothing was stored" checks.
+std::vector<double> Fields(const TExpressionObject &m)
+{
+    return {m.a1, m.c, m.b, m.n, double(m.LG_LN), m.Storm_RepeatYear, m.Storm_Time, m.Storm_Percent,
+            m.Strom_Average_Rainfall_Intensity, m.Strom_Overall_Rainfall};
+}
+
+class AddNewRainModelTest : public ::testing::Test {
+protected:
+    void Open(char separator = '.')
+    {
+        form = std::make_unique<TFormAddNewRainModel>(model, desktop, separator, nullptr);
+        form->show();
+        form->activateWindow();
+        QApplication::processEvents();
+    }
+
+    QLineEdit *Edit(const char *name) const
+    {
+        auto *edit = form->findChild<QLineEdit *>(QString::fromLatin1(name));
+        EXPECT_NE(edit, nullptr) << name;
+        return edit;
+    }
+
+    void ExpectStillOpenWith(const QString &message)
+    {
+        ASSERT_EQ(desktop.messages.size(), 1);
+        EXPECT_EQ(desktop.messages[0].kind, QStringLiteral("information"));
+        EXPECT_EQ(desktop.messages[0].text, message);
+        EXPECT_EQ(desktop.messages[0].caption, QStringLiteral("提示"));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_NE(form->result(), QDialog::Accepted);
+    }
+
+    TExpressionObject model;
+    FakeDesktop desktop;
+    std::unique_ptr<TFormAddNewRainModel> form;
+};
+
+TEST_F(AddNewRainModelTest, CreationWritesTheStartUpModelAndShowingFillsTheEdits)
+{
+    model.a1 = model.c = model.b = model.n = 5;
+    model.LG_LN = 1;
+    model.Storm_RepeatYear = model.Storm_Time = model.Storm_Percent = 5;
+    model.Strom_Average_Rainfall_Intensity = model.Strom_Overall_Rainfall = 5;
+    Open();
+
+    EXPECT_EQ(Fields(model), (std::vector<double>{9.5981, 0.846, 7, 0.656, 0, 2, 120, 0.4, 0, 0}));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("添加新曲线"));
+    EXPECT_EQ(form->Edit_a1->text(), QStringLiteral("9.5981"));
+    EXPECT_EQ(form->Edit_c->text(), QStringLiteral("0.846"));
+    EXPECT_EQ(form->Edit_b->text(), QStringLiteral("7"));
+    EXPECT_EQ(form->Edit_n->text(), QStringLiteral("0.656"));
+    EXPECT_EQ(form->ComboBox_LgLn->currentIndex(), 0);
+    EXPECT_EQ(form->EditRepeatYear->text(), QStringLiteral("2"));
+    EXPECT_EQ(form->EditStormTime->text(), QStringLiteral("120"));
+    EXPECT_EQ(form->EditStormPercent->text(), QStringLiteral("0.4"));
+}
+
+TEST_F(AddNewRainModelTest, EveryShowingReplacesTypedTextsByTheModel)
+{
+    Open();
+    form->Edit_a1->setText(QStringLiteral("typed"));
+    form->EditStormPercent->setText(QStringLiteral("0.9"));
+    form->ButtonCancle->click();
+
+    // As after opening a rain model file.
+    model.a1 = 12.25;
+    model.LG_LN = 1;
+    model.Storm_Time = 1440;
+    model.Storm_Percent = 0.375;
+    form->show();
+    EXPECT_EQ(form->Edit_a1->text(), QStringLiteral("12.25"));
+    EXPECT_EQ(form->ComboBox_LgLn->currentIndex(), 1);
+    EXPECT_EQ(form->EditStormTime->text(), QStringLiteral("1440"));
+    EXPECT_EQ(form->EditStormPercent->text(), QStringLiteral("0.375"));
+    form->hide();
+
+    // The list offers only lg and ln; anything else shows as lg, which OK then stores.
+    model.LG_LN = 7;
+    form->show();
+    EXPECT_EQ(form->ComboBox_LgLn->currentIndex(), 0);
+    form->ButtonOK->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(model.LG_LN, 0);
+}
+
+// Case k empties field k and every field after it, so the message must be the earliest one's.
+struct EmptyCase {
+    const char *field;
+    const char *message;
+};
+
+TEST_F(AddNewRainModelTest, TheFirstEmptyFieldIsReportedAndTakesTheFocus)
+{
+    const std::vector<EmptyCase> cases{
+        {"Edit_a1", "[A1]不能为空！"},        {"Edit_c", "[c]不能为空！"},
+        {"Edit_b", "[b]不能为空！"},          {"Edit_n", "[n]不能为空！"},
+        {"EditRepeatYear", "重现期不能为空！"}, {"EditStormTime", "降雨历时不能为空！"},
+        {"EditStormPercent", "峰值比例不能为空！"},
+    };
+    for (const QString &blank : {QString(), QStringLiteral("  \t ")}) {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            SCOPED_TRACE(std::string(cases[k].field) + (blank.isEmpty() ? " empty" : " blanks only"));
+            desktop.messages.clear();
+            Open();
+            const auto before = Fields(model);
+            for (std::size_t j = k; j < cases.size(); ++j)
+                Edit(cases[j].field)->setText(blank);
+            form->ButtonOK->setFocus();
+            form->ButtonOK->click();
+
+            ExpectStillOpenWith(QString::fromUtf8(cases[k].message));
+            EXPECT_EQ(form->focusWidget(), Edit(cases[k].field));
+            EXPECT_EQ(Fields(model), before);
+        }
+    }
+}
+
+TEST_F(AddNewRainModelTest, PeakRatioMustLieStrictlyBetweenZeroAndOne)
+{
+    for (const char *text : {"0", "0.0", "1", "1.0", "1.5", "00"}) {
+        SCOPED_TRACE(text);
+        desktop.messages.clear();
+        Open();
+        form->EditStormPercent->setText(QString::fromLatin1(text));
+        form->Edit_a1->setText(QStringLiteral("50")); // must not be stored either
+        form->ButtonOK->setFocus();
+        form->ButtonOK->click();
+        ExpectStillOpenWith(OutOfRange);
+        EXPECT_EQ(form->focusWidget(), form->EditStormPercent);
+        EXPECT_EQ(model.a1, 9.5981);
+    }
+    for (const auto &[text, value] : {std::pair{"0.0001", 0.0001}, std::pair{"0.9999", 0.9999}, std::pair{".5", 0.5}}) {
+        SCOPED_TRACE(text);
+        desktop.messages.clear();
+        Open();
+        form->EditStormPercent->setText(QString::fromLatin1(text));
+        form->ButtonOK->click();
+        EXPECT_TRUE(desktop.messages.isEmpty());
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(model.Storm_Percent, value);
+    }
+}
+
+// Texts the key filter lets through but that are no number, in any field: nothing is stored,
+// not even the valid values typed into the other fields, and the focus stays where it was.
+TEST_F(AddNewRainModelTest, ATextThatIsNoNumberStoresNothing)
+{
+    const std::vector<std::pair<const char *, const char *>> cases{
+        {"Edit_a1", "abc"},           {"Edit_c", "0,846"},       {"Edit_b", "7 .0"},
+        {"Edit_n", "1e"},             {"EditRepeatYear", "1.2.3"}, {"EditRepeatYear", "."},
+        {"EditStormTime", "１２０"},  {"EditStormPercent", "."},  {"EditStormPercent", "1.2.3"},
+    };
+    for (const auto &[field, text] : cases) {
+        SCOPED_TRACE(std::string(field) + " = " + text);
+        desktop.messages.clear();
+        Open();
+        form->Edit_a1->setText(QStringLiteral("1"));
+        form->Edit_c->setText(QStringLiteral("2"));
+        form->ComboBox_LgLn->setCurrentIndex(1);
+        form->Edit_b->setText(QStringLiteral("3"));
+        form->Edit_n->setText(QStringLiteral("4"));
+        form->EditRepeatYear->setText(QStringLiteral("5"));
+        form->EditStormTime->setText(QStringLiteral("6"));
+        form->EditStormPercent->setText(QStringLiteral("0.7"));
+        Edit(field)->setText(QString::fromUtf8(text));
+        const auto before = Fields(model);
+        form->Edit_c->setFocus();
+        form->ButtonOK->click();
+
+        ExpectStillOpenWith(NotANumber);
+        EXPECT_EQ(Fields(model), before);
+        EXPECT_EQ(form->focusWidget(), form->Edit_c);
+    }
+}
+
+TEST_F(AddNewRainModelTest, OkStoresAllEightValuesNegativesIncluded)
+{
+    Open();
+    model.Strom_Average_Rainfall_Intensity = 1.5;
+    model.Strom_Overall_Rainfall = 180;
+    form->Edit_a1->setText(QStringLiteral(" -12.5 "));
+    form->Edit_c->setText(QStringLiteral("-0.75"));
+    form->ComboBox_LgLn->setCurrentIndex(1);
+    form->Edit_b->setText(QStringLiteral("-3"));
+    form->Edit_n->setText(QStringLiteral("-0.5"));
+    form->EditRepeatYear->setText(QStringLiteral("0"));
+    form->EditStormTime->setText(QStringLiteral("0"));
+    form->EditStormPercent->setText(QStringLiteral("0.25"));
+    form->ButtonOK->click();
+
+    EXPECT_TRUE(desktop.messages.isEmpty());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Fields(model), (std::vector<double>{-12.5, -0.75, -3, -0.5, 1, 0, 0, 0.25, 1.5, 180}));
+}
+
+TEST_F(AddNewRainModelTest, CancelAndTheCloseBoxLeaveTheModel)
+{
+    Open();
+    const auto before = Fields(model);
+    form->Edit_a1->setText(QStringLiteral("20"));
+    form->EditStormPercent->setText(QStringLiteral("0.5"));
+    form->ButtonCancle->click();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Fields(model), before);
+
+    form->show();
+    EXPECT_EQ(form->Edit_a1->text(), QStringLiteral("9.5981"));
+    form->EditStormPercent->setText(QStringLiteral("0.5"));
+    form->close();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(Fields(model), before);
+    EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+TEST_F(AddNewRainModelTest, StormSettingsTakeOnlyDigitsAndTheDecimalPoint)
+{
+    Open();
+    struct Case {
+        QLineEdit *edit;
+        const char *typed;
+        const char *result;
+    };
+    for (const Case &c : {Case{form->EditRepeatYear, "a-, 1.5", "1.5"},
+                          Case{form->EditStormTime, "1.2x0", "120"},
+                          Case{form->EditStormPercent, "+0.3e", "0.3"},
+                          Case{form->Edit_a1, "a-, 1.5", "a-, 1.5"}}) {
+        SCOPED_TRACE(c.edit->objectName().toStdString());
+        c.edit->clear();
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.result));
+    }
+
+    QTest::keyClick(form->EditRepeatYear, Qt::Key_Backspace);
+    EXPECT_EQ(form->EditRepeatYear->text(), QStringLiteral("1."));
+
+    // Pasting is held to the same characters; Ctrl+V itself is not swallowed.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("2a"));
+    form->EditStormPercent->clear();
+    form->EditStormPercent->paste();
+    EXPECT_EQ(form->EditStormPercent->text(), QString());
+    clipboard->setText(QStringLiteral("0.45"));
+    QTest::keyClick(form->EditStormPercent, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->EditStormPercent->text(), QStringLiteral("0.45"));
+    clipboard->setText(QStringLiteral("90.5"));
+    form->EditStormTime->clear();
+    form->EditStormTime->paste();
+    EXPECT_EQ(form->EditStormTime->text(), QString());
+}
+
+TEST_F(AddNewRainModelTest, TheLocaleDecimalSeparatorIsShownTypedAndRead)
+{
+    Open(',');
+    EXPECT_EQ(form->Edit_a1->text(), QStringLiteral("9,5981"));
+    EXPECT_EQ(form->EditStormPercent->text(), QStringLiteral("0,4"));
+
+    form->EditStormPercent->clear();
+    QTest::keyClicks(form->EditStormPercent, QStringLiteral("0.,25"));
+    EXPECT_EQ(form->EditStormPercent->text(), QStringLiteral("0,25"));
+    form->Edit_b->setText(QStringLiteral("7.5"));
+    form->ButtonOK->click();
+    ExpectStillOpenWith(NotANumber);
+
+    desktop.messages.clear();
+    form->Edit_b->setText(QStringLiteral("7,5"));
+    form->ButtonOK->click();
+    EXPECT_TRUE(desktop.messages.isEmpty());
+    EXPECT_EQ(model.b, 7.5);
+    EXPECT_EQ(model.Storm_Percent, 0.25);
+}
+
+} // namespace

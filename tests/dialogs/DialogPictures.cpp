@@ -1,0 +1,49 @@
+// Renders the new rain model dialog and the options dialog as the user first sees them, for
+// the documentation: hyetra_dialog_pictures <folder> writes new-rain-model.png and options.png.
+#include "core/Options.h"
+#include "core/RainModel.h"
+#include "ui/Seams.h"
+#include "ui/UnitAddNewRainModel.h"
+#include "ui/UnitOptions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+bool Save(QWidget &dialog, const QString &path)
+{
+    dialog.show();
+    QApplication::processEvents();
+    const bool saved = dialog.grab().save(path, "PNG");
+    if (!saved)
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+
+    hyetra::TExpressionObject model;
+    hyetra::TQtDesktop desktop;
+    hyetra::TFormAddNewRainModel rainModelDialog(model, desktop, '.');
+    hyetra::TOptions options;
+    hyetra::TFormOptions optionsDialog(options, [] {});
+
+    const bool ok = Save(rainModelDialog, folder.filePath(QStringLiteral("new-rain-model.png")))
+                    && Save(optionsDialog, folder.filePath(QStringLiteral("options.png")));
+    return ok ? 0 : 1;
+}

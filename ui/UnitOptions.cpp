@@ -1,0 +1,150 @@
+#include "ui/UnitOptions.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <utility>
+
+namespace hyetra {
+
+namespace {
+
+constexpr int ClientWidth = 256;
+constexpr int ClientHeight = 211;
+constexpr int CheckBoxLeft = 12;
+constexpr int CheckBoxTop = 20;
+constexpr int CheckBoxPitch = 21;
+constexpr int CheckBoxHeight = 17;
+
+QCheckBox *OptionCheckBox(QGroupBox *group, const char *name, const QString &caption, int row)
+{
+    auto *box = new QCheckBox(caption, group);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(CheckBoxLeft, CheckBoxTop + row * CheckBoxPitch, group->width() - CheckBoxLeft - 4,
+                     CheckBoxHeight);
+    return box;
+}
+
+} // namespace
+
+TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainWindow, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+    , Options_(options)
+    , ApplyToMainWindow_(std::move(applyToMainWindow))
+{
+    setObjectName(QStringLiteral("FormOptions"));
+    setWindowTitle(QStringLiteral("设置"));
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    GroupBox_ShowLabel = new QGroupBox(QStringLiteral("显示标签"), this);
+    GroupBox_ShowLabel->setObjectName(QStringLiteral("GroupBox_ShowLabel"));
+    GroupBox_ShowLabel->setGeometry(8, 8, 121, 128);
+    CheckBox_ShowLabel_P = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_P", QStringLiteral("重现期(P)"), 0);
+    CheckBox_ShowLabel_T = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_T", QStringLiteral("暴雨历时(T)"), 1);
+    CheckBox_ShowLabel_R = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_R", QStringLiteral("峰值比例(R)"), 2);
+    CheckBox_ShowLabel_Overall_Rainfall = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_Overall_Rainfall",
+                                                         QStringLiteral("总降雨量(H)"), 3);
+    CheckBox_ShowLabel_Average_Rainfall_Intensity = OptionCheckBox(
+        GroupBox_ShowLabel, "CheckBox_ShowLabel_Average_Rainfall_Intensity", QStringLiteral("平均雨强(i)"), 4);
+
+    GroupBox_ShowAxis = new QGroupBox(QStringLiteral("显示曲线"), this);
+    GroupBox_ShowAxis->setObjectName(QStringLiteral("GroupBox_ShowAxis"));
+    GroupBox_ShowAxis->setGeometry(135, 8, 114, 128);
+    CheckBox_ShowAxis_Overall_Rainfall = OptionCheckBox(GroupBox_ShowAxis, "CheckBox_ShowAxis_Overall_Rainfall",
+                                                        QStringLiteral("降雨总量(H)"), 0);
+    CheckBox_ShowAxis_Rainfall_Intensity = OptionCheckBox(GroupBox_ShowAxis, "CheckBox_ShowAxis_Rainfall_Intensity",
+                                                          QStringLiteral("降雨强度(I)"), 1);
+
+    GroupBox_Precision = new QGroupBox(QStringLiteral("精度"), this);
+    GroupBox_Precision->setObjectName(QStringLiteral("GroupBox_Precision"));
+    GroupBox_Precision->setGeometry(8, 139, 161, 67);
+    Label_Precision = new QLabel(QStringLiteral("显示小数位数："), GroupBox_Precision);
+    Label_Precision->setObjectName(QStringLiteral("Label_Precision"));
+    Label_Precision->setGeometry(CheckBoxLeft, 20, 86, 20);
+    SpinEdit_Precision = new QSpinBox(GroupBox_Precision);
+    SpinEdit_Precision->setObjectName(QStringLiteral("SpinEdit_Precision"));
+    SpinEdit_Precision->setRange(1, 99);
+    SpinEdit_Precision->setGeometry(98, 19, 54, 21);
+    CheckBox_CalcByShow = OptionCheckBox(GroupBox_Precision, "CheckBox_CalcByShow", QStringLiteral("按显示精度计算"), 0);
+    CheckBox_CalcByShow->move(CheckBoxLeft, 44);
+    CheckBox_CalcByShow->setToolTip(QStringLiteral("按显示的数值计算，会降低计算精度"));
+
+    Button_OK = new QPushButton(QStringLiteral("确定"), this);
+    Button_OK->setObjectName(QStringLiteral("Button_OK"));
+    Button_OK->setGeometry(174, 149, 75, 25);
+    Button_OK->setDefault(true);
+    connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
+
+    Button_Cancle = new QPushButton(QStringLiteral("取消"), this);
+    Button_Cancle->setObjectName(QStringLiteral("Button_Cancle"));
+    Button_Cancle->setGeometry(174, 180, 75, 25);
+    connect(Button_Cancle, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Connected before FormCreate on purpose: toggled and valueChanged also fire for the
+    // values FormCreate sets, and Bool_IsCreatingForm is what keeps those from being applied.
+    for (QCheckBox *box : {CheckBox_ShowLabel_P, CheckBox_ShowLabel_T, CheckBox_ShowLabel_R,
+                           CheckBox_ShowLabel_Overall_Rainfall, CheckBox_ShowLabel_Average_Rainfall_Intensity,
+                           CheckBox_ShowAxis_Overall_Rainfall, CheckBox_ShowAxis_Rainfall_Intensity,
+                           CheckBox_CalcByShow})
+        connect(box, &QCheckBox::toggled, this, &TFormOptions::CheckBox_ShowLabel_PClick);
+    connect(SpinEdit_Precision, &QSpinBox::valueChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
+
+    FormCreate();
+}
+
+void TFormOptions::FormCreate()
+{
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{Bool_IsCreatingForm};
+    Bool_IsCreatingForm = true;
+
+    CheckBox_ShowLabel_P->setChecked(Options_.ShowLabel_P);
+    CheckBox_ShowLabel_T->setChecked(Options_.ShowLabel_T);
+    CheckBox_ShowLabel_R->setChecked(Options_.ShowLabel_R);
+    CheckBox_ShowLabel_Overall_Rainfall->setChecked(Options_.ShowLabel__Overall_Rainfall);
+    CheckBox_ShowLabel_Average_Rainfall_Intensity->setChecked(Options_.ShowLabel_Average);
+    CheckBox_ShowAxis_Overall_Rainfall->setChecked(Options_.ShowAxis_Overall);
+    CheckBox_ShowAxis_Rainfall_Intensity->setChecked(Options_.ShowAxis_Intensity);
+    CheckBox_CalcByShow->setChecked(Options_.CalcByShow);
+    SpinEdit_Precision->setValue(Options_.Precision); // clamps into 1..99
+}
+
+void TFormOptions::ApplyOptions()
+{
+    if (Bool_IsCreatingForm)
+        return;
+    Options_.ShowLabel_P = CheckBox_ShowLabel_P->isChecked();
+    Options_.ShowLabel_T = CheckBox_ShowLabel_T->isChecked();
+    Options_.ShowLabel_R = CheckBox_ShowLabel_R->isChecked();
+    Options_.ShowLabel__Overall_Rainfall = CheckBox_ShowLabel_Overall_Rainfall->isChecked();
+    Options_.ShowLabel_Average = CheckBox_ShowLabel_Average_Rainfall_Intensity->isChecked();
+    Options_.ShowAxis_Overall = CheckBox_ShowAxis_Overall_Rainfall->isChecked();
+    Options_.ShowAxis_Intensity = CheckBox_ShowAxis_Rainfall_Intensity->isChecked();
+    Options_.CalcByShow = CheckBox_CalcByShow->isChecked();
+    // The text being typed may be no number yet (emptied to type another); that counts as 1.
+    bool whole = false;
+    const int typed = SpinEdit_Precision->cleanText().trimmed().toInt(&whole);
+    Options_.Precision = whole ? std::clamp(typed, SpinEdit_Precision->minimum(), SpinEdit_Precision->maximum())
+                               : SpinEdit_Precision->minimum();
+    if (ApplyToMainWindow_)
+        ApplyToMainWindow_();
+}
+
+void TFormOptions::CheckBox_ShowLabel_PClick()
+{
+    ApplyOptions();
+}
+
+} // namespace hyetra
