@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -39,6 +40,7 @@ constexpr int BarY = UpperRowHeight + RuleHeight / 2;
 constexpr int SmallFractionWidth = 41;
 constexpr int UnitWidth = 56;
 constexpr int ExponentCellWidth = 78;
+constexpr int ExponentEditWidth = 52;
 constexpr int FormulaEditHeight = 22;
 constexpr int ExponentEditHeight = 20;
 
@@ -98,11 +100,12 @@ QToolButton *CaptionTile(QWidget *parent, const char *name, const QString &text,
     return tile;
 }
 
-// Lays out widgets from left to right, centred as a group within [left, left + width).
+// Lays out widgets from left to right, centred as a group within [left, left + width);
+// blank space at the group's right end (trailingBlank) does not count for the centring.
 void PlaceCentredRow(const std::vector<std::pair<QWidget *, int>> &items, int left, int width,
-                     const std::vector<int> &tops, const std::vector<int> &heights)
+                     const std::vector<int> &tops, const std::vector<int> &heights, int trailingBlank = 0)
 {
-    int total = 0;
+    int total = -trailingBlank;
     for (const auto &item : items)
         total += item.second;
     int x = left + (width - total) / 2;
@@ -164,10 +167,12 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDeskto
     FormulaText(strip, equals, formulaFont)->setGeometry(x, onBarTop, equalsWidth, lineHeight);
     x += equalsWidth;
 
+    // The unit is 56 wide in 宋体; a fallback font with wider Latin letters takes what it needs.
+    const QString unit = QStringLiteral("(mm/min)");
+    const int unitWidth = std::max(UnitWidth, TextWidth(formulaFont, unit) + 4);
     const int fractionLeft = x;
-    const int fractionWidth = StripWidth - UnitWidth - fractionLeft;
-    FormulaText(strip, QStringLiteral("(mm/min)"), formulaFont)
-        ->setGeometry(StripWidth - UnitWidth, onBarTop, UnitWidth, lineHeight);
+    const int fractionWidth = StripWidth - unitWidth - fractionLeft;
+    FormulaText(strip, unit, formulaFont)->setGeometry(StripWidth - unitWidth, onBarTop, unitWidth, lineHeight);
 
     // Numerator: A1 (1 + C lgP)
     Edit_a1 = ValueEdit(strip, "Edit_a1", QStringLiteral("参数A1"), QStringLiteral("A1"));
@@ -191,7 +196,7 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDeskto
                         {FormulaEditHeight, lineHeight, FormulaEditHeight, FormulaEditHeight, lineHeight});
     }
 
-    Rule(strip, fractionLeft, UpperRowHeight, fractionWidth);
+    Rule(strip, fractionLeft + 2, UpperRowHeight, fractionWidth - 4);
 
     // Denominator: (t + b)^n, n in the top of its own cell so that it stands raised.
     const int lowerTop = UpperRowHeight + RuleHeight;
@@ -209,10 +214,11 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDeskto
                          {closeLower, TextWidth(formulaFont, closeLower->text())},
                          {exponentCell, ExponentCellWidth}},
                         fractionLeft, fractionWidth, {textTop, editTop, textTop, lowerTop},
-                        {lineHeight, FormulaEditHeight, lineHeight, LowerRowHeight});
+                        {lineHeight, FormulaEditHeight, lineHeight, LowerRowHeight},
+                        ExponentCellWidth - ExponentEditWidth);
     }
     Edit_n = ValueEdit(exponentCell, "Edit_n", QStringLiteral("参数n"), QStringLiteral("n"));
-    Edit_n->setGeometry(0, 3, 52, ExponentEditHeight);
+    Edit_n->setGeometry(0, 3, ExponentEditWidth, ExponentEditHeight);
 
     // The storm settings.
     SpeedButton_RepeatYear = CaptionTile(Bevel1, "SpeedButton_RepeatYear", QStringLiteral("设计重现期(年)："), 14, 118);
