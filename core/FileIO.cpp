@@ -95,4 +95,14 @@ std::string ReadFileWhole(const std::string &path, std::size_t maxBytes)
     return content;
 }
 
+std::string ChangeFileExtension(const std::string &path, const std::string &extension)
+{
+    const auto slash = path.find_last_of('/');
+    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = path.find_last_of('.');
+    if (dot != std::string::npos && dot >= nameStart)
+        return path.substr(0, dot) + extension;
+    return path + extension;
+}
+
 } // namespace hyetra

@@ -26,4 +26,8 @@ void WriteFileWhole(const std::string &path, std::string_view bytes);
 // Throws FileError("Cannot open file \"<path>\". <system reason>") when it cannot be read.
 std::string ReadFileWhole(const std::string &path, std::size_t maxBytes);
 
+// Gives the file-name part of `path` the extension (".txt"): an existing extension, the text
+// from its last dot on, is replaced; a missing one is added.
+std::string ChangeFileExtension(const std::string &path, const std::string &extension);
+
 } // namespace hyetra

@@ -212,3 +212,13 @@ TEST_F(RainModelFileTest, FailedReplaceLeavesNoTemporaryBehind)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_TRUE(fs::is_directory(target / "inside"));
 }
+
+TEST(ChangeFileExtension, ReplacesOrAddsTheExtensionOfTheNameOnly)
+{
+    EXPECT_EQ(ChangeFileExtension("/a/model.dat", ".txt"), "/a/model.txt");
+    EXPECT_EQ(ChangeFileExtension("/a/model", ".txt"), "/a/model.txt");
+    EXPECT_EQ(ChangeFileExtension("/a.b/model", ".txt"), "/a.b/model.txt");
+    EXPECT_EQ(ChangeFileExtension("/a/P=2 R=0.4", ".docx"), "/a/P=2 R=0.docx");
+    EXPECT_EQ(ChangeFileExtension("/a/data.doc", ".csv"), "/a/data.csv");
+    EXPECT_EQ(ChangeFileExtension("/a/x.tar.gz", ".csv"), "/a/x.tar.csv");
+}

@@ -1,0 +1,77 @@
+#include "ui/RainTableModel.h"
+
+namespace hyetra {
+
+void TRainTableModel::publish(std::shared_ptr<const TRainfallPoints> points, int precision,
+                              char decimalSeparator)
+{
+    beginResetModel();
+    mPoints = std::move(points);
+    mPrecision = precision;
+    mSeparator = decimalSeparator;
+    mEdits.clear();
+    endResetModel();
+}
+
+int TRainTableModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !mPoints)
+        return 0;
+    return static_cast<int>(mPoints->size());
+}
+
+int TRainTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 3; }
+
+QString TRainTableModel::cellText(int row, int column) const
+{
+    const auto edit = mEdits.constFind(key(row, column));
+    if (edit != mEdits.constEnd())
+        return *edit;
+    return QString::fromStdString(
+        TableCellText((*mPoints)[static_cast<std::size_t>(row)], column, mPrecision, mSeparator));
+}
+
+std::string TRainTableModel::CellText(int dataRow, int column) const
+{
+    return cellText(dataRow, column).toStdString();
+}
+
+QVariant TRainTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return cellText(index.row(), index.column());
+    case Qt::TextAlignmentRole: return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default: return {};
+    }
+}
+
+QVariant TRainTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char *const headers[] = {"时间", "降雨强度", "降雨总量"};
+    return section >= 0 && section < 3 ? QString::fromUtf8(headers[section]) : QVariant();
+}
+
+Qt::ItemFlags TRainTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    // The time column is the table's fixed column; the values can be overtyped.
+    if (index.isValid() && index.column() > 0)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool TRainTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.column() == 0)
+        return false;
+    mEdits.insert(key(index.row(), index.column()), value.toString());
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+} // namespace hyetra

@@ -1,0 +1,49 @@
+// The data table's model: formats the published points' cells when they are shown and keeps
+// only the user's edits, so publishing a hyetograph of any length costs O(1).
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+#include "core/Hyetograph.h"
+#include "core/TableTexts.h"
+
+namespace hyetra {
+
+class TRainTableModel : public QAbstractTableModel, public TTableSource {
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Shows these points with `precision` decimals; user edits are dropped.
+    void publish(std::shared_ptr<const TRainfallPoints> points, int precision, char decimalSeparator);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // The texts as shown, edits included: what the exports copy.
+    QString cellText(int row, int column) const;
+    int DataRowCount() const override { return rowCount(); }
+    std::string CellText(int dataRow, int column) const override;
+
+private:
+    static quint64 key(int row, int column)
+    {
+        return (static_cast<quint64>(row) << 2) | static_cast<quint64>(column);
+    }
+
+    std::shared_ptr<const TRainfallPoints> mPoints;
+    int mPrecision = 4;
+    char mSeparator = '.';
+    QHash<quint64, QString> mEdits;
+};
+
+} // namespace hyetra

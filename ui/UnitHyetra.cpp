@@ -1,0 +1,654 @@
+#include "ui/UnitHyetra.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "MakerSettings.h"
+#include "core/FileIO.h"
+#include "core/LabelTexts.h"
+#include "core/Numbers.h"
+#include "core/RainModelFile.h"
+#include "export/CalcBook.h"
+#include "export/CalcBookTemplate.h"
+#include "export/ChartPicture.h"
+#include "export/WordExport.h"
+#include "ui/DataGrid.h"
+#include "ui/RainTableModel.h"
+#include "ui/Seams.h"
+#include "ui/UnitAbout.h"
+#include "ui/UnitAddNewRainModel.h"
+#include "ui/UnitOptions.h"
+#include "update/HelpLinks.h"
+#include "update/ProgramVersion.h"
+#include "update/UpdateCheck.h"
+
+namespace hyetra {
+
+namespace {
+
+const char *const NoDataMessage = "没有数据可以保存~\r\n点击“添加”按钮，添加新曲线";
+const char *const NoChartMessage = "没有曲线可以保存~\r\n点击“添加”按钮，添加新曲线";
+
+QString Utf8(const std::string &text) { return QString::fromStdString(text); }
+
+QString WithExtension(const QString &path, const QString &extension)
+{
+    return Utf8(ChangeFileExtension(path.toStdString(), extension.toStdString()));
+}
+
+} // namespace
+
+// The update check's view of the window: its message boxes, its browser, and a window that
+// takes no commands while the request runs.
+class TWindowUpdateUi : public UpdateCheckUi {
+public:
+    TWindowUpdateUi(TFormHyetra &window, TDesktop &desktop) : mWindow(window), mDesktop(desktop) {}
+    void setBusy(bool busy) override
+    {
+        mWindow.setEnabled(!busy);
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void showInformation(const QString &text, const QString &caption) override
+    {
+        mDesktop.information(&mWindow, text, caption);
+    }
+    bool askYesNo(const QString &text, const QString &caption) override
+    {
+        return mDesktop.question(&mWindow, text, caption);
+    }
+    void showError(const QString &text, const QString &caption) override
+    {
+        mDesktop.error(&mWindow, text, caption);
+    }
+    void openUrl(const QUrl &url) override { mDesktop.openWithAssociatedProgram(url.toString()); }
+
+private:
+    TFormHyetra &mWindow;
+    TDesktop &mDesktop;
+};
+
+TFormHyetra::TFormHyetra(TDesktop &desktop, const QString &configFolder, const QString &appFolder,
+                         QWidget *parent)
+    : QMainWindow(parent), mDesktop(desktop), mDecimalSeparator(LocaleDecimalSeparator())
+{
+    setObjectName("FormHyetra");
+    setWindowTitle(QString("Hyetra Ver%1（%2）").arg(ProgramVersion, maker::WebUrl));
+    setWindowIcon(QIcon(":/icons/hyetra.png"));
+    AppFolder = appFolder.isEmpty() ? QCoreApplication::applicationDirPath() : appFolder;
+    if (!AppFolder.endsWith('/'))
+        AppFolder += '/';
+    buildLayout();
+    buildMenus();
+    mUpdateUi = std::make_unique<TWindowUpdateUi>(*this, mDesktop);
+    mUpdateCheck = std::make_unique<UpdateCheck>(*mUpdateUi, UpdateClientSettings{}, mDecimalSeparator);
+    FormCreate(configFolder);
+
+    // Client area 800 × 480, centred on the screen.
+    resize(800, 480 + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TFormHyetra::~TFormHyetra() = default;
+
+QLabel *TFormHyetra::captionStrip(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFixedHeight(20);
+    label->setAutoFillBackground(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(166, 202, 240)); // sky blue
+    palette.setColor(QPalette::WindowText, QColor(128, 0, 0)); // maroon
+    label->setPalette(palette);
+    return label;
+}
+
+void TFormHyetra::buildLayout()
+{
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName("Splitter1");
+    splitter->setHandleWidth(2);
+    splitter->setChildrenCollapsible(false);
+
+    Chart1 = new THyetographChart(splitter);
+    Chart1->setObjectName("Chart1");
+
+    auto *panelRight = new QWidget(splitter);
+    panelRight->setObjectName("PanelRight");
+    auto *rightLayout = new QVBoxLayout(panelRight);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+
+    auto *panelTop = new QWidget(panelRight);
+    panelTop->setObjectName("PanelTop");
+    panelTop->setFixedHeight(73);
+    auto *topLayout = new QVBoxLayout(panelTop);
+    topLayout->setContentsMargins(0, 1, 0, 0); // Label3, the 1-pixel spacer
+    topLayout->setSpacing(0);
+    topLayout->addWidget(captionStrip(" 功能按钮", panelTop));
+    auto *panel1 = new QWidget(panelTop);
+    panel1->setObjectName("Panel1");
+    ButtonNewRainModel = new QPushButton("新建雨型", panel1);
+    ButtonNewRainModel->setObjectName("ButtonNewRainModel");
+    ButtonNewRainModel->setGeometry(6, 15, 67, 25);
+    Button_OutputResult = new QPushButton("输出结果", panel1);
+    Button_OutputResult->setObjectName("Button_OutputResult");
+    Button_OutputResult->setGeometry(78, 15, 67, 25);
+    CheckBox_Overall_Rainfall = new QCheckBox("降雨总量", panel1);
+    CheckBox_Overall_Rainfall->setObjectName("CheckBox_Overall_Rainfall");
+    CheckBox_Overall_Rainfall->move(151, 7);
+    CheckBox_Overall_Rainfall->setChecked(true);
+    CheckBox_Rainfall_Intensity = new QCheckBox("降雨强度", panel1);
+    CheckBox_Rainfall_Intensity->setObjectName("CheckBox_Rainfall_Intensity");
+    CheckBox_Rainfall_Intensity->move(151, 30);
+    CheckBox_Rainfall_Intensity->setChecked(true);
+    topLayout->addWidget(panel1, 1);
+    rightLayout->addWidget(panelTop);
+
+    auto *panelClient = new QWidget(panelRight);
+    panelClient->setObjectName("PanelClient");
+    auto *clientLayout = new QVBoxLayout(panelClient);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    clientLayout->addWidget(captionStrip(" 雨型数据", panelClient));
+    GridData = new TDataGrid(panelClient);
+    GridModel = new TRainTableModel(this);
+    GridData->setModel(GridModel);
+    GridData->setColumnWidth(0, 40);
+    GridData->setColumnWidth(1, 70);
+    GridData->setColumnWidth(2, 70);
+    clientLayout->addWidget(GridData, 1);
+    rightLayout->addWidget(panelClient, 1);
+
+    splitter->addWidget(Chart1);
+    splitter->addWidget(panelRight);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({579, 219});
+    setCentralWidget(splitter);
+
+    connect(ButtonNewRainModel, &QPushButton::clicked, this, [this] { Guard([this] { ButtonNewRainModelClick(); }); });
+    connect(Button_OutputResult, &QPushButton::clicked, this, [this] { Guard([this] { Button_OutputResultClick(); }); });
+    for (QCheckBox *box : {CheckBox_Overall_Rainfall, CheckBox_Rainfall_Intensity})
+        connect(box, &QCheckBox::clicked, this,
+                [this, box] { Guard([this, box] { CheckBox_Rainfall_IntensityClick(box); }); });
+    connect(Chart1, &THyetographChart::pointHovered, this, &TFormHyetra::Chart1MouseMove);
+    connect(Chart1, &THyetographChart::barClicked, this, &TFormHyetra::Series_Overall_RainfallClick);
+    connect(GridData->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { GridDataClick(); });
+    connect(GridModel, &QAbstractItemModel::modelReset, this, [this] {
+        // A new model brings a new selection model with it only when set anew; keep ours.
+        GridData->setHighlightedRow(-1);
+    });
+}
+
+void TFormHyetra::buildMenus()
+{
+    const auto command = [this](QMenu *menu, const QString &caption, auto handler) {
+        QAction *action = menu->addAction(caption);
+        connect(action, &QAction::triggered, this, [this, handler] { Guard([this, handler] { handler(); }); });
+        return action;
+    };
+
+    QMenu *file = menuBar()->addMenu("文件(&F)");
+    file->setObjectName("File1");
+    command(file, "新建雨型...", [this] { ButtonNewRainModelClick(); })->setObjectName("Menu_NewRainModel");
+    command(file, "打开雨型...", [this] { Menu_Open1Click(); })->setObjectName("Menu_Open1");
+    Menu_Save1 = command(file, "保存雨型", [this] { Menu_Save1Click(); });
+    Menu_Save1->setObjectName("Menu_Save1");
+    Menu_Save1->setShortcut(QKeySequence("Ctrl+S"));
+    command(file, "雨型另存为...", [this] { Menu_SaveAs1Click(); })->setObjectName("Menu_SaveAs1");
+    file->addSeparator();
+    command(file, "退出", [this] { Menu_ExitClick(); })->setObjectName("Menu_Exit");
+
+    QMenu *functions = menuBar()->addMenu("功能(&F)");
+    functions->setObjectName("N6");
+    command(functions, "输出结果...", [this] { Button_OutputResultClick(); })->setObjectName("Menu_outputResult");
+    functions->addSeparator();
+    QMenu *pictures = functions->addMenu("保存雨型图片");
+    pictures->setObjectName("N7");
+    const char *const pictureCaptions[] = {"保存图片(BMP格式)...", "保存图片(JPG格式)...",
+                                           "保存图片(PNG格式)..."};
+    const char *const pictureNames[] = {"BMP", "JPG", "PNG"};
+    const auto addPictureItems = [&](QMenu *menu, const char *suffix) {
+        for (int tag = 1; tag <= 3; ++tag)
+            command(menu, pictureCaptions[tag - 1], [this, tag] { Menu_SavePicClick(tag); })
+                ->setObjectName(QString(pictureNames[tag - 1]) + suffix);
+    };
+    addPictureItems(pictures, "2");
+    QMenu *data = functions->addMenu("保存雨型数据");
+    data->setObjectName("N8");
+    command(data, "保存雨型数据(EXCEL格式)...", [this] { MenuSaveDataToExcelClick(); })
+        ->setObjectName("MenuSaveDataToExcel1");
+    command(data, "保存雨型数据(WORD格式)...", [this] { MenuSaveDataToWordClick(); })
+        ->setObjectName("MenuSaveDataToWord1");
+    functions->addSeparator();
+    command(functions, "设置", [this] { Menu_OptionsClick(); })->setObjectName("Menu_Options");
+
+    QMenu *help = menuBar()->addMenu("帮助(&H)");
+    help->setObjectName("Menu_Help");
+    command(help, "帮助", [this] { Menu_help1Click(); })->setObjectName("Menu_help1");
+    command(help, "检查更新...", [this] { Menu_UpdateClick(); })->setObjectName("Menu_Update");
+    help->addSeparator();
+    command(help, QQMenuCaption(), [this] { Menu_AddQQClick(); })->setObjectName("Menu_AddQQ");
+    help->addSeparator();
+    command(help, "关于", [this] { Menu_AboutClick(); })->setObjectName("Menu_About");
+
+    PopupMenu_Picture = new QMenu(this);
+    PopupMenu_Picture->setObjectName("PopupMenu_Picture");
+    menu_Overall_Rainfall = PopupMenu_Picture->addAction("显示总降雨量数据");
+    menu_Overall_Rainfall->setObjectName("menu_Overall_Rainfall");
+    menu_Rainfall_Intensity = PopupMenu_Picture->addAction("显示降雨强度数据");
+    menu_Rainfall_Intensity->setObjectName("menu_Rainfall_Intensity");
+    for (QAction *item : {menu_Overall_Rainfall, menu_Rainfall_Intensity}) {
+        item->setCheckable(true);
+        item->setChecked(true);
+        connect(item, &QAction::triggered, this,
+                [this, item] { Guard([this, item] { CheckBox_Rainfall_IntensityClick(item); }); });
+    }
+    PopupMenu_Picture->addSeparator();
+    addPictureItems(PopupMenu_Picture, "1");
+    Chart1->setPopupMenu(PopupMenu_Picture);
+
+    PopupMenu_Data = new QMenu(this);
+    PopupMenu_Data->setObjectName("PopupMenu_Data");
+    command(PopupMenu_Data, "保存雨型数据(EXCEL格式)...", [this] { MenuSaveDataToExcelClick(); })
+        ->setObjectName("MenuSaveDataToExcel");
+    command(PopupMenu_Data, "保存雨型数据(WORD格式)...", [this] { MenuSaveDataToWordClick(); })
+        ->setObjectName("MenuSaveDataToWord");
+    GridData->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(GridData, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu_Data->popup(GridData->viewport()->mapToGlobal(pos)); });
+}
+
+void TFormHyetra::FormCreate(const QString &configFolder)
+{
+    RainfallPoints = std::make_shared<TRainfallPoints>();
+    // options.ini under the user's configuration folder; a folder that cannot be made leaves
+    // the defaults in force (the load then finds no file).
+    QString base = configFolder.isEmpty()
+                       ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                       : configFolder;
+    if (!base.endsWith('/'))
+        base += '/';
+    const QString folder = base + "Torvane/Hyetra/";
+    QDir().mkpath(folder);
+    OptionsFileName = folder + "options.ini";
+    LoadOptions(OptionsFileName.toStdString(), Options);
+    FormAddNewRainModel = new TFormAddNewRainModel(RainModel, mDesktop, mDecimalSeparator, this);
+    RefreshRainModel();
+}
+
+void TFormHyetra::Guard(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::exception &e) {
+        mDesktop.error(this, Utf8(e.what()), "错误");
+    }
+}
+
+// The one place where the hyetograph is recomputed.
+void TFormHyetra::RefreshRainModel()
+{
+    RainfallPoints = std::make_shared<TRainfallPoints>();
+    ApplyOptionsToWindow();
+    CalcChicagoRainModel();
+    const char sep = mDecimalSeparator;
+    const int N = Options.Precision;
+    Chart1->setLabelText(Label_P, Utf8(LabelPText(RainModel, sep)));
+    Chart1->setLabelText(Label_T, Utf8(LabelTText(RainModel, sep)));
+    Chart1->setLabelText(Label_r, Utf8(LabelRText(RainModel, sep)));
+    Chart1->setLabelText(Label_Overall_Rainfall, Utf8(LabelOverallText(RainModel, N, sep)));
+    Chart1->setLabelText(Label_Average_Rainfall_Intensity, Utf8(LabelAverageText(RainModel, N, sep)));
+}
+
+void TFormHyetra::ApplyOptionsToWindow()
+{
+    Chart1->label(Label_P)->setVisible(Options.ShowLabel_P);
+    Chart1->label(Label_T)->setVisible(Options.ShowLabel_T);
+    Chart1->label(Label_r)->setVisible(Options.ShowLabel_R);
+    Chart1->label(Label_Overall_Rainfall)->setVisible(Options.ShowLabel__Overall_Rainfall);
+    Chart1->label(Label_Average_Rainfall_Intensity)->setVisible(Options.ShowLabel_Average);
+    CheckBox_Overall_Rainfall->setChecked(Options.ShowAxis_Overall);
+    CheckBox_Rainfall_Intensity->setChecked(Options.ShowAxis_Intensity);
+    HideSomeSeries(CheckBox_Overall_Rainfall);
+}
+
+void TFormHyetra::CalcChicagoRainModel()
+{
+    try {
+        hyetra::CalcChicagoRainModel(RainModel, *RainfallPoints, Options.Precision, Options.CalcByShow);
+        ShowRainfallPoints();
+    } catch (const std::exception &e) {
+        mDesktop.error(this, "出错：" + Utf8(e.what()), "错误");
+    }
+}
+
+void TFormHyetra::ShowRainfallPoints()
+{
+    GridModel->publish(RainfallPoints, Options.Precision, mDecimalSeparator);
+    Chart1->setPoints(*RainfallPoints);
+    Max_Rainfall_Intensity = 0;
+    Max_Overall_Rainfall = 0;
+    for (const TRainfallPoint &point : *RainfallPoints) {
+        if (point.Rainfall_Intensity > Max_Rainfall_Intensity || std::isnan(point.Rainfall_Intensity))
+            Max_Rainfall_Intensity = point.Rainfall_Intensity;
+        if (point.Overall_Rainfall > Max_Overall_Rainfall || std::isnan(point.Overall_Rainfall))
+            Max_Overall_Rainfall = point.Overall_Rainfall;
+    }
+    HideSomeSeries(nullptr);
+}
+
+void TFormHyetra::HideSomeSeries(QObject *Sender)
+{
+    if (qobject_cast<QCheckBox *>(Sender)) {
+        menu_Overall_Rainfall->setChecked(CheckBox_Overall_Rainfall->isChecked());
+        menu_Rainfall_Intensity->setChecked(CheckBox_Rainfall_Intensity->isChecked());
+    } else {
+        CheckBox_Overall_Rainfall->setChecked(menu_Overall_Rainfall->isChecked());
+        CheckBox_Rainfall_Intensity->setChecked(menu_Rainfall_Intensity->isChecked());
+    }
+    const bool overall = CheckBox_Overall_Rainfall->isChecked();
+    const bool intensity = CheckBox_Rainfall_Intensity->isChecked();
+    Chart1->setSeriesVisible(overall, intensity);
+    if (!hasPoints())
+        return;
+    double left = Chart1->leftAxisMaximum();
+    double right = Chart1->rightAxisMaximum();
+    if (overall && intensity) {
+        left = 2 * Max_Rainfall_Intensity;
+        right = 2 * Max_Overall_Rainfall;
+    } else if (overall) {
+        right = 1.1 * Max_Overall_Rainfall;
+    } else if (intensity) {
+        left = 1.1 * Max_Rainfall_Intensity;
+    }
+    Chart1->setAxisMaxima(left, right);
+    Options.ShowAxis_Overall = overall;
+    Options.ShowAxis_Intensity = intensity;
+    SaveOptions(OptionsFileName.toStdString(), Options);
+}
+
+void TFormHyetra::CheckBox_Rainfall_IntensityClick(QObject *Sender) { HideSomeSeries(Sender); }
+
+void TFormHyetra::ButtonNewRainModelClick()
+{
+    if (FormAddNewRainModel->exec() == QDialog::Accepted) {
+        RefreshRainModel();
+        RainModelFileName.clear();
+    }
+}
+
+void TFormHyetra::Menu_ExitClick() { close(); }
+
+void TFormHyetra::closeEvent(QCloseEvent *event)
+{
+    // The update request runs in a local event loop that still delivers the close.
+    if (mUpdateCheck->isRunning())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
+}
+
+// ---- Rain model files ------------------------------------------------------------------
+
+namespace {
+
+TFileDialogSetup RainModelDialog(const QString &title, bool save)
+{
+    TFileDialogSetup setup;
+    setup.title = title;
+    setup.filters = {{"文本文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*.*"}};
+    setup.askBeforeOverwrite = save;
+    return setup;
+}
+
+} // namespace
+
+bool TFormHyetra::SaveRainModelToFile(const QString &FileName)
+{
+    QString path = FileName;
+    if (path.trimmed().isEmpty()) {
+        const TFileDialogResult chosen = mDesktop.saveFile(this, RainModelDialog("保存曲线", true));
+        if (!chosen.path.trimmed().isEmpty()) {
+            path = WithExtension(chosen.path, ".txt");
+            RainModelFileName = path;
+        }
+    }
+    if (path.trimmed().isEmpty())
+        return false;
+    SaveRainModelFile(path.toStdString(), RainModel, mDecimalSeparator);
+    return true;
+}
+
+void TFormHyetra::Menu_Save1Click() { SaveRainModelToFile(RainModelFileName); }
+
+void TFormHyetra::Menu_SaveAs1Click() { SaveRainModelToFile(QString()); }
+
+void TFormHyetra::Menu_Open1Click()
+{
+    const TFileDialogResult chosen = mDesktop.openFile(this, RainModelDialog("打开雨型", false));
+    if (chosen.path.isEmpty() || !QFileInfo(chosen.path).isFile())
+        return;
+    try {
+        OpenRainModelFile(chosen.path.toStdString(), RainModel, mDecimalSeparator);
+    } catch (const NotARainModelFileError &e) {
+        mDesktop.error(this, Utf8(e.what()), "错误");
+        return;
+    }
+    RainModelFileName = chosen.path;
+    RefreshRainModel();
+}
+
+// ---- Options ------------------------------------------------------------------------------
+
+void TFormHyetra::Menu_OptionsClick()
+{
+    const TOptions before = Options;
+    bool accepted = false;
+    {
+        TFormOptions dialog(Options, [this] { ApplyOptionsToWindow(); }, this);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    const std::string file = OptionsFileName.toStdString();
+    if (accepted) {
+        SaveOptions(file, Options);
+    } else if (!(Options == before)) {
+        // Cancel: the switches already reached the file while the dialog was open.
+        Options = before;
+        SaveOptions(file, Options);
+    }
+    LoadOptions(file, Options);
+    RefreshRainModel();
+}
+
+// ---- Exports ------------------------------------------------------------------------------
+
+QString TFormHyetra::defaultName(const char *pattern, const char *extension, bool upperCase) const
+{
+    const char sep = mDecimalSeparator;
+    return QString(pattern)
+               .arg(Utf8(FormatGeneral(RainModel.Storm_RepeatYear, sep)),
+                    upperCase ? "T" : "t", Utf8(FormatGeneral(RainModel.Storm_Time, sep)),
+                    upperCase ? "R" : "r", Utf8(FormatGeneral(RainModel.Storm_Percent, sep))) +
+           extension;
+}
+
+namespace {
+
+TFileDialogSetup DataDialog(const QString &fileName, int selected)
+{
+    TFileDialogSetup setup;
+    setup.title = "保存曲线数据";
+    setup.filters = {{"Excel文件", "*.csv"}, {"Word文件", "*.docx"}};
+    setup.selectedFilter = selected;
+    setup.fileName = fileName;
+    setup.askBeforeOverwrite = true;
+    return setup;
+}
+
+} // namespace
+
+void TFormHyetra::MenuSaveDataToExcelClick()
+{
+    if (!hasPoints()) {
+        mDesktop.information(this, NoDataMessage, "提示");
+        return;
+    }
+    const TFileDialogResult chosen =
+        mDesktop.saveFile(this, DataDialog(defaultName("芝加哥雨型计算数据P=%1年 %2=%3分 %4=%5", ".csv", false), 1));
+    if (chosen.path.isEmpty())
+        return;
+    const QString path = WithExtension(chosen.path, ".csv");
+    WriteFileWhole(path.toStdString(), TableCsvText(*GridModel));
+    mDesktop.openWithAssociatedProgram(path);
+}
+
+void TFormHyetra::MenuSaveDataToWordClick()
+{
+    if (!hasPoints()) {
+        mDesktop.information(this, NoDataMessage, "提示");
+        return;
+    }
+    const TFileDialogResult chosen = mDesktop.saveFile(
+        this, DataDialog(Utf8(WordDataDefaultName(RainModel, mDecimalSeparator)), 2));
+    if (chosen.path.isEmpty())
+        return;
+    const QString path = WithExtension(chosen.path, ".docx");
+    SaveRainDataDocx(*GridModel, path.toStdString());
+    mDesktop.openWithAssociatedProgram(path);
+}
+
+void TFormHyetra::Menu_SavePicClick(int Tag)
+{
+    if (!hasPoints()) {
+        mDesktop.information(this, NoChartMessage, "提示");
+        return;
+    }
+    static const char *const extensions[] = {".bmp", ".jpg", ".png"};
+    TFileDialogSetup setup;
+    setup.title = "保存曲线图片";
+    setup.filters = {{"位图文件", "*.bmp"}, {"JPG文件", "*.jpg"}, {"PNG文件", "*.png"}};
+    setup.selectedFilter = Tag;
+    setup.fileName = defaultName("芝加哥雨型P=%1年 %2=%3分 %4=%5", extensions[Tag - 1], false);
+    setup.askBeforeOverwrite = true;
+    const TFileDialogResult chosen = mDesktop.saveFile(this, setup);
+    if (chosen.path.trimmed().isEmpty())
+        return;
+    const int type = qBound(1, chosen.selectedFilter, 3);
+    const QString path = WithExtension(chosen.path, QString(extensions[type - 1]));
+    if (SaveChartPicture(path))
+        mDesktop.openWithAssociatedProgram(path);
+}
+
+bool TFormHyetra::SaveChartPicture(const QString &FileName)
+{
+    return WriteChartPicture(Chart1->grabPicture(), FileName.toStdString());
+}
+
+QSize TFormHyetra::calcBookPictureSize() const
+{
+    return {static_cast<int>(std::trunc(logicalDpiX() * 146.4 / 25.4)), 400};
+}
+
+void TFormHyetra::Button_OutputResultClick()
+{
+    const QImage picture = Chart1->renderPicture(calcBookPictureSize());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        throw std::runtime_error("无法生成曲线图片");
+    TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes());
+    BuildCalcBook(book, RainModel, Options.Precision, mDecimalSeparator, png.toStdString(), *GridModel);
+
+    TFileDialogSetup setup;
+    setup.title = "保存计算书";
+    setup.filters = {{"Word文件", "*.docx"}};
+    setup.fileName = Utf8(CalcBookDefaultName(RainModel, mDecimalSeparator));
+    setup.askBeforeOverwrite = true;
+    const TFileDialogResult chosen = mDesktop.saveFile(this, setup);
+    if (chosen.path.isEmpty())
+        return;
+    const QString path = WithExtension(chosen.path, ".docx");
+    book.SaveAs(path.toStdString());
+    mDesktop.openWithAssociatedProgram(path);
+}
+
+// ---- Help ---------------------------------------------------------------------------------
+
+void TFormHyetra::Menu_help1Click()
+{
+    if (const auto document = FindHelpDocument(AppFolder))
+        mDesktop.openWithAssociatedProgram(*document);
+}
+
+void TFormHyetra::Menu_UpdateClick() { mUpdateCheck->run(); }
+
+void TFormHyetra::Menu_AboutClick()
+{
+    ShowAboutBox(ProgramVersion, [this](const QUrl &url) { mDesktop.openWithAssociatedProgram(url.toString()); });
+}
+
+void TFormHyetra::Menu_AddQQClick() { mDesktop.openWithAssociatedProgram(QQGroupJoinUrl().toString()); }
+
+// ---- Chart and table links ----------------------------------------------------------------
+
+void TFormHyetra::Chart1MouseMove(int hoveredIndex)
+{
+    if (hoveredIndex < 0 || hoveredIndex >= GridModel->rowCount()) {
+        GridData->setHighlightedRow(-1);
+        return;
+    }
+    const QModelIndex index = GridModel->index(hoveredIndex, 0);
+    GridData->scrollTo(index, QAbstractItemView::PositionAtTop);
+    GridData->setCurrentIndex(index);
+    HighlightDataRow();
+}
+
+void TFormHyetra::HighlightDataRow() { GridData->setHighlightedRow(GridData->currentIndex().row()); }
+
+void TFormHyetra::Series_Overall_RainfallClick(int ValueIndex)
+{
+    if (ValueIndex >= 0 && ValueIndex < GridModel->rowCount())
+        GridData->setCurrentIndex(GridModel->index(ValueIndex, GridData->currentIndex().isValid()
+                                                                   ? GridData->currentIndex().column()
+                                                                   : 0));
+}
+
+void TFormHyetra::GridDataClick()
+{
+    const QModelIndex current = GridData->currentIndex();
+    if (!current.isValid())
+        return;
+    try {
+        const long long k = ParseInteger(GridModel->cellText(current.row(), 0).toStdString());
+        if (k != -1)
+            Chart1->markPoint(static_cast<int>(k));
+    } catch (const ConversionError &) {
+        // Not a minute: nothing to mark.
+    }
+}
+
+} // namespace hyetra

@@ -1,0 +1,126 @@
+// The main window: owner of the rain model, its hyetograph and the options; host of the
+// chart, the data table and every command.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "core/Hyetograph.h"
+#include "core/Options.h"
+#include "core/RainModel.h"
+#include "ui/HyetographChart.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+
+namespace hyetra {
+
+class TDataGrid;
+class TDesktop;
+class TFormAddNewRainModel;
+class TRainTableModel;
+class UpdateCheck;
+class TWindowUpdateUi;
+
+class TFormHyetra : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // configFolder: where Torvane/Hyetra/options.ini lives (the user's configuration folder
+    // when empty); appFolder: where the help document is looked for (the program's folder
+    // when empty).
+    explicit TFormHyetra(TDesktop &desktop, const QString &configFolder = {},
+                         const QString &appFolder = {}, QWidget *parent = nullptr);
+    ~TFormHyetra() override;
+
+    // Shared state.
+    TExpressionObject RainModel;
+    std::shared_ptr<TRainfallPoints> RainfallPoints;
+    TOptions Options;
+    QString OptionsFileName;
+    QString AppFolder;
+    QString RainModelFileName;
+
+    // The refresh cycle.
+    void RefreshRainModel();
+    void CalcChicagoRainModel();
+    void ShowRainfallPoints();
+    void HideSomeSeries(QObject *Sender);
+
+    // Commands.
+    void ButtonNewRainModelClick();
+    void Menu_ExitClick();
+    void Menu_Open1Click();
+    void Menu_Save1Click();
+    void Menu_SaveAs1Click();
+    bool SaveRainModelToFile(const QString &FileName);
+    void Menu_OptionsClick();
+    void CheckBox_Rainfall_IntensityClick(QObject *Sender);
+    void MenuSaveDataToExcelClick();
+    void MenuSaveDataToWordClick();
+    void Menu_SavePicClick(int Tag);
+    bool SaveChartPicture(const QString &FileName);
+    void Button_OutputResultClick();
+    void Menu_help1Click();
+    void Menu_UpdateClick();
+    void Menu_AboutClick();
+    void Menu_AddQQClick();
+
+    // Chart and table links.
+    void Chart1MouseMove(int hoveredIndex);
+    void Series_Overall_RainfallClick(int ValueIndex);
+    void GridDataClick();
+    void HighlightDataRow();
+
+    // Applies the label and series options to the window at once (the options dialog).
+    void ApplyOptionsToWindow();
+
+    // Runs a command: an error reaching here is shown in the error box "错误".
+    void Guard(const std::function<void()> &command);
+
+    // Components.
+    THyetographChart *Chart1 = nullptr;
+    TDataGrid *GridData = nullptr;
+    TRainTableModel *GridModel = nullptr;
+    QPushButton *ButtonNewRainModel = nullptr;
+    QPushButton *Button_OutputResult = nullptr;
+    QCheckBox *CheckBox_Overall_Rainfall = nullptr;
+    QCheckBox *CheckBox_Rainfall_Intensity = nullptr;
+    QAction *menu_Overall_Rainfall = nullptr;
+    QAction *menu_Rainfall_Intensity = nullptr;
+    QAction *Menu_Save1 = nullptr;
+    QMenu *PopupMenu_Picture = nullptr;
+    QMenu *PopupMenu_Data = nullptr;
+    TFormAddNewRainModel *FormAddNewRainModel = nullptr;
+    double Max_Rainfall_Intensity = 0;
+    double Max_Overall_Rainfall = 0;
+
+    char decimalSeparator() const { return mDecimalSeparator; }
+    // The chart picture of the calculation book: Trunc(PPI × 146.4 / 25.4) × 400.
+    QSize calcBookPictureSize() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate(const QString &configFolder);
+    void buildLayout();
+    void buildMenus();
+    QLabel *captionStrip(const QString &text, QWidget *parent);
+    bool hasPoints() const { return RainfallPoints && !RainfallPoints->empty(); }
+    QString defaultName(const char *pattern, const char *extension, bool upperCase) const;
+
+    TDesktop &mDesktop;
+    char mDecimalSeparator = '.';
+    std::unique_ptr<TWindowUpdateUi> mUpdateUi;
+    std::unique_ptr<UpdateCheck> mUpdateCheck;
+};
+
+} // namespace hyetra
