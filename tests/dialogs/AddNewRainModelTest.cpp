@@ -1,6 +1,6 @@
 #include "ui/UnitAddNewRainModel.h"
 
-#include "FakeDesktop.h"
+#include "tests/support/FakeDesktop.h"
 
 #include <QApplication>
 #include <QClipboard>
