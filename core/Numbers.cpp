@@ -150,6 +150,9 @@ std::string NonFinite(double x)
     return x < 0 ? "-INF" : "INF";
 }
 
+// FormatGeneral of the largest double.
+constexpr long double LargestDoubleGeneral = 1.79769313486232e308L;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trimmed(std::string_view text)
@@ -266,6 +269,16 @@ double ParseFloat(std::string_view text, char decimalSeparator)
         return fail();
     double value = 0;
     const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // The general format writes the largest double with 15 digits, a little above it;
+        // that text, and what lies between, reads as the largest double.
+        long double wide = 0;
+        const auto widened = std::from_chars(normal.data(), normal.data() + normal.size(), wide);
+        constexpr double max = std::numeric_limits<double>::max();
+        if (widened.ec == std::errc() && std::fabs(wide) >= 1 &&
+            std::fabs(wide) <= LargestDoubleGeneral)
+            return wide < 0 ? -max : max;
+    }
     if (result.ec != std::errc() || result.ptr != normal.data() + normal.size())
         return fail();
     return value;
@@ -312,6 +325,12 @@ std::string FormatRounded(double x, int decimals, char decimalSeparator)
     decimals = std::max(decimals, 0);
     Decimal d = Significant15(x);
     RoundDecimal(d, decimals);
+    // Past the largest double the rounded value is the largest double, not this decimal.
+    if (d.pointPos > std::numeric_limits<double>::max_exponent10) {
+        const double clamped = ToDouble(d);
+        if (std::fabs(clamped) == std::numeric_limits<double>::max())
+            return FormatFixed(clamped, decimals, decimalSeparator);
+    }
     std::string out;
     out.reserve(static_cast<std::size_t>(std::max(d.pointPos, 1) + decimals + 2));
     AppendFixed(out, d, decimals, decimalSeparator);

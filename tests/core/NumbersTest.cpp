@@ -130,6 +130,21 @@ TEST(ParseFloat, AcceptsPlainDecimalNumbers)
         EXPECT_EQ(ParseFloat(FormatGeneral(x)), std::stod(FormatGeneral(x)));
 }
 
+TEST(ParseFloat, TheGeneralTextOfTheLargestDoubleReadsBack)
+{
+    // 15 digits of the largest double round up past it; that text must still open.
+    constexpr double max = std::numeric_limits<double>::max();
+    const double nextBelow = std::nextafter(max, 0.0);
+    for (double x : {max, -max, nextBelow, -nextBelow}) {
+        const std::string text = FormatGeneral(x);
+        EXPECT_EQ(FormatGeneral(ParseFloat(text)), text) << text;
+    }
+    EXPECT_EQ(ParseFloat("1.79769313486232E308"), max);
+    EXPECT_EQ(ParseFloat("-1,79769313486232e+308", ','), -max);
+    for (const char *text : {"1.79769313486233E308", "1e309", "-1e309", "1e-400"})
+        EXPECT_THROW(ParseFloat(text), ConversionError) << text;
+}
+
 TEST(ParseFloat, RejectsWithTheConversionMessage)
 {
     for (const char *text : {"", " ", ".", "1.2.3", "7,5", "1,000", "inf", "nan", "0x10",
@@ -165,8 +180,10 @@ TEST(ParseInteger, DecimalAndHexadecimalForms)
 
 TEST(FormatRounded, EqualsFixedTextOfTheRoundedValue)
 {
+    // The last two round past the largest double, where the rounded value is the largest double.
+    constexpr double max = std::numeric_limits<double>::max();
     for (double x : {0.125, -2.675, 3.359935546510273, 60.63447340108084, 1e-7, 123456.5, 0.0,
-                     1.0 / 3, 2.5e17, -0.00001})
+                     1.0 / 3, 2.5e17, -0.00001, -max, std::nextafter(max, 0.0)})
         for (int n : {0, 1, 2, 4, 6, 15, 20, 99})
             EXPECT_EQ(FormatRounded(x, n), FormatFixed(RoundToPrecision(n, x), n)) << x << " " << n;
 }
