@@ -1,5 +1,8 @@
 #include "cli/CliOptions.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/Numbers.h"
 
 namespace hyetra::cli {
@@ -78,6 +81,14 @@ TCliOptions ParseArguments(const std::vector<std::string> &args)
         } else {
             throw UsageError("unknown argument '" + arg + "' (see --help)");
         }
+    }
+    if (!options.pictureFile.empty()) {
+        std::string extension = options.pictureFile.substr(std::min(options.pictureFile.size(),
+                                                                    options.pictureFile.find_last_of('.')));
+        for (char &ch : extension)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (extension != ".BMP" && extension != ".JPG" && extension != ".PNG")
+            throw UsageError("--picture needs a file name ending in .bmp, .jpg or .png");
     }
     return options;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliDocuments.h"
 #include "cli/CliOptions.h"
 #include "core/FileIO.h"
 #include "core/Hyetograph.h"
@@ -54,8 +55,6 @@ int main(int argc, char **argv)
             std::fputs(cli::UsageText, stdout);
             return 0;
         }
-        if (!options.pictureFile.empty() || !options.docxFile.empty() || !options.bookFile.empty())
-            throw cli::UsageError("--picture, --docx and --book are not available yet");
         TExpressionObject model = ModelFromOptions(options);
         TRainfallPoints points;
         CalcChicagoRainModel(model, points, options.precision, options.calcByShow);
@@ -63,6 +62,7 @@ int main(int argc, char **argv)
         const TPointsTable table(points, options.precision, '.');
         if (!options.csvFile.empty())
             WriteFileWhole(options.csvFile, TableCsvText(table));
+        cli::WriteDocuments(options, model, points, argc, argv);
 
         // Everything is built before anything is printed, so a failure prints nothing.
         std::string out;

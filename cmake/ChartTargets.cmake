@@ -10,7 +10,9 @@ endif()
 if(NOT TARGET hyetra_chart)
   add_library(hyetra_chart STATIC
     ${PROJECT_SOURCE_DIR}/ui/HyetographChart.h
-    ${PROJECT_SOURCE_DIR}/ui/HyetographChart.cpp)
+    ${PROJECT_SOURCE_DIR}/ui/HyetographChart.cpp
+    ${PROJECT_SOURCE_DIR}/ui/ChartPublishing.h
+    ${PROJECT_SOURCE_DIR}/ui/ChartPublishing.cpp)
   set_target_properties(hyetra_chart PROPERTIES AUTOMOC ON)
   target_include_directories(hyetra_chart PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(hyetra_chart PUBLIC QCUSTOMPLOT_USE_LIBRARY)

@@ -21,13 +21,13 @@
 
 #include "MakerSettings.h"
 #include "core/FileIO.h"
-#include "core/LabelTexts.h"
 #include "core/Numbers.h"
 #include "core/RainModelFile.h"
 #include "export/CalcBook.h"
 #include "export/CalcBookTemplate.h"
 #include "export/ChartPicture.h"
 #include "export/WordExport.h"
+#include "ui/ChartPublishing.h"
 #include "ui/DataGrid.h"
 #include "ui/RainTableModel.h"
 #include "ui/Seams.h"
@@ -314,13 +314,7 @@ void TFormHyetra::RefreshRainModel()
     RainfallPoints = std::make_shared<TRainfallPoints>();
     ApplyOptionsToWindow();
     CalcChicagoRainModel();
-    const char sep = mDecimalSeparator;
-    const int N = Options.Precision;
-    Chart1->setLabelText(Label_P, Utf8(LabelPText(RainModel, sep)));
-    Chart1->setLabelText(Label_T, Utf8(LabelTText(RainModel, sep)));
-    Chart1->setLabelText(Label_r, Utf8(LabelRText(RainModel, sep)));
-    Chart1->setLabelText(Label_Overall_Rainfall, Utf8(LabelOverallText(RainModel, N, sep)));
-    Chart1->setLabelText(Label_Average_Rainfall_Intensity, Utf8(LabelAverageText(RainModel, N, sep)));
+    WriteChartLabels(*Chart1, RainModel, Options.Precision, mDecimalSeparator);
 }
 
 void TFormHyetra::ApplyOptionsToWindow()
@@ -349,14 +343,9 @@ void TFormHyetra::ShowRainfallPoints()
 {
     GridModel->publish(RainfallPoints, Options.Precision, mDecimalSeparator);
     Chart1->setPoints(*RainfallPoints);
-    Max_Rainfall_Intensity = 0;
-    Max_Overall_Rainfall = 0;
-    for (const TRainfallPoint &point : *RainfallPoints) {
-        if (point.Rainfall_Intensity > Max_Rainfall_Intensity || std::isnan(point.Rainfall_Intensity))
-            Max_Rainfall_Intensity = point.Rainfall_Intensity;
-        if (point.Overall_Rainfall > Max_Overall_Rainfall || std::isnan(point.Overall_Rainfall))
-            Max_Overall_Rainfall = point.Overall_Rainfall;
-    }
+    const TSeriesMaxima maxima = SeriesMaxima(*RainfallPoints);
+    Max_Rainfall_Intensity = maxima.intensity;
+    Max_Overall_Rainfall = maxima.overall;
     HideSomeSeries(nullptr);
 }
 
@@ -374,17 +363,9 @@ void TFormHyetra::HideSomeSeries(QObject *Sender)
     Chart1->setSeriesVisible(overall, intensity);
     if (!hasPoints())
         return;
-    double left = Chart1->leftAxisMaximum();
-    double right = Chart1->rightAxisMaximum();
-    if (overall && intensity) {
-        left = 2 * Max_Rainfall_Intensity;
-        right = 2 * Max_Overall_Rainfall;
-    } else if (overall) {
-        right = 1.1 * Max_Overall_Rainfall;
-    } else if (intensity) {
-        left = 1.1 * Max_Rainfall_Intensity;
-    }
-    Chart1->setAxisMaxima(left, right);
+    const TAxisMaxima axes = AxisMaxima({Max_Rainfall_Intensity, Max_Overall_Rainfall}, overall, intensity,
+                                        {Chart1->leftAxisMaximum(), Chart1->rightAxisMaximum()});
+    Chart1->setAxisMaxima(axes.left, axes.right);
     Options.ShowAxis_Overall = overall;
     Options.ShowAxis_Intensity = intensity;
     SaveOptions(OptionsFileName.toStdString(), Options);
@@ -567,10 +548,7 @@ bool TFormHyetra::SaveChartPicture(const QString &FileName)
     return WriteChartPicture(Chart1->grabPicture(), FileName.toStdString());
 }
 
-QSize TFormHyetra::calcBookPictureSize() const
-{
-    return {static_cast<int>(std::trunc(logicalDpiX() * 146.4 / 25.4)), 400};
-}
+QSize TFormHyetra::calcBookPictureSize() const { return CalcBookPictureSize(logicalDpiX()); }
 
 void TFormHyetra::Button_OutputResultClick()
 {

@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "ui/ChartPublishing.h"
 #include "ui/Seams.h"
 #include "ui/UnitHyetra.h"
 
@@ -18,10 +19,7 @@ int main(int argc, char *argv[])
     if (qtTranslator.load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
-    QFont font = QApplication::font();
-    font.setFamilies({"SimSun", "Noto Sans CJK SC", "WenQuanYi Micro Hei"});
-    font.setPixelSize(12);
-    QApplication::setFont(font);
+    hyetra::UseInterfaceFont();
 
     hyetra::TQtDesktop desktop;
     hyetra::TFormHyetra FormHyetra(desktop);
