@@ -20,8 +20,10 @@ const char *const PackageRelsPart = "_rels/.rels";
 const char *const WordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 const char *const RelNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char *const PackageRelNamespace =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
+const char *const WordDrawingNamespace =
+    "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+const char *const DrawingNamespace = "http://schemas.openxmlformats.org/drawingml/2006/main";
+const char *const PictureNamespace = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 const char *const ImageRelType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 const char *const XmlDeclaration =
@@ -954,7 +956,11 @@ void TDocxRange::InsertPicture(std::string_view pngBytes)
 {
     CheckRange(doc_, generation_);
     const TPngSize size = ReadPngSize(pngBytes);
+    // Declared once on the root, as word processors write them.
     doc_->EnsureRootNamespace("r", RelNamespace);
+    doc_->EnsureRootNamespace("wp", WordDrawingNamespace);
+    doc_->EnsureRootNamespace("a", DrawingNamespace);
+    doc_->EnsureRootNamespace("pic", PictureNamespace);
     TPosition at = ClearRange(*doc_, whole_, xml_node(startParagraph_), startOffset_,
                                     xml_node(endParagraph_), endOffset_);
     doc_->Changed();
@@ -988,8 +994,6 @@ void TDocxRange::InsertPicture(std::string_view pngBytes)
 
     xml_node drawing = run.append_child("w:drawing");
     xml_node inline_ = drawing.append_child("wp:inline");
-    inline_.append_attribute("xmlns:wp") =
-        "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
     for (const char *distance : {"distT", "distB", "distL", "distR"})
         inline_.append_attribute(distance) = "0";
     xml_node extent = inline_.append_child("wp:extent");
@@ -1002,14 +1006,11 @@ void TDocxRange::InsertPicture(std::string_view pngBytes)
     docPr.append_attribute("id") = id;
     docPr.append_attribute("name") = name.c_str();
     xml_node locks = inline_.append_child("wp:cNvGraphicFramePr").append_child("a:graphicFrameLocks");
-    locks.append_attribute("xmlns:a") = "http://schemas.openxmlformats.org/drawingml/2006/main";
     locks.append_attribute("noChangeAspect") = "1";
     xml_node graphic = inline_.append_child("a:graphic");
-    graphic.append_attribute("xmlns:a") = "http://schemas.openxmlformats.org/drawingml/2006/main";
     xml_node data = graphic.append_child("a:graphicData");
-    data.append_attribute("uri") = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+    data.append_attribute("uri") = PictureNamespace;
     xml_node pic = data.append_child("pic:pic");
-    pic.append_attribute("xmlns:pic") = "http://schemas.openxmlformats.org/drawingml/2006/picture";
     xml_node nv = pic.append_child("pic:nvPicPr");
     xml_node cNvPr = nv.append_child("pic:cNvPr");
     cNvPr.append_attribute("id") = "0";
