@@ -1,0 +1,103 @@
+// The number texts. Input: 8 bytes of a double, a byte choosing N in -5..120, a byte choosing
+// the decimal separator, then any text. The text goes to the two parsers; the double, and any
+// double the text parsed to, goes to the rounding and the three formats.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "core/Numbers.h"
+
+using namespace hyetra;
+
+namespace {
+
+std::string Show(double x, int n)
+{
+    char buffer[80];
+    std::snprintf(buffer, sizeof buffer, "x=%.17g (%a) N=%d", x, x, n);
+    return buffer;
+}
+
+// The conversion message as what() carries it: a C string, so it ends at a NUL of the text.
+std::string Message(const std::string &text, const char *kind)
+{
+    const std::string message = "'" + text + "' is not a valid " + kind + " value";
+    return message.substr(0, message.find('\0'));
+}
+
+void CheckDouble(double x, int n, char separator)
+{
+    const double rounded = RoundToPrecision(n, x);
+    const std::string general = FormatGeneral(x, separator);
+    const std::string fixed = FormatFixed(x, n, separator);
+    const std::string roundedText = FormatRounded(x, n, separator);
+    FormatMinute(x);
+
+    if (!std::isfinite(x)) {
+        FUZZ_EXPECT(std::isnan(x) ? std::isnan(rounded) : rounded == x, Show(x, n));
+        FUZZ_EXPECT(general == fixed && fixed == roundedText, Show(x, n));
+        return;
+    }
+
+    FUZZ_EXPECT(std::isfinite(rounded), Show(x, n));
+    // Rounding what is already rounded changes nothing.
+    FUZZ_EXPECT(RoundToPrecision(n, rounded) == rounded, Show(x, n));
+    FUZZ_EXPECT(roundedText == FormatFixed(rounded, n, separator),
+                Show(x, n) + " " + roundedText + " vs " + FormatFixed(rounded, n, separator));
+
+    // The general format reads back, to a double that writes the same text.
+    double back = 0;
+    try {
+        back = ParseFloat(general, separator);
+    } catch (const ConversionError &error) {
+        fuzz::Fail(__FILE__, __LINE__, "the general format reads back",
+                   Show(x, n) + " " + error.what());
+    }
+    FUZZ_EXPECT(FormatGeneral(back, separator) == general, Show(x, n) + " " + general);
+
+    // So does the fixed format.
+    try {
+        ParseFloat(fixed, separator);
+    } catch (const ConversionError &error) {
+        fuzz::Fail(__FILE__, __LINE__, "the fixed format reads back",
+                   Show(x, n) + " " + error.what());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    std::uint8_t head[10] = {};
+    std::memcpy(head, data, std::min(size, sizeof head));
+    double x;
+    std::memcpy(&x, head, sizeof x);
+    const int n = head[8] % 126 - 5;
+    const char separator = (head[9] & 1) ? ',' : '.';
+    const std::string text = size > sizeof head
+                                 ? std::string(reinterpret_cast<const char *>(data) + sizeof head,
+                                               size - sizeof head)
+                                 : std::string();
+
+    CheckDouble(x, n, separator);
+
+    try {
+        const double parsed = ParseFloat(text, separator);
+        FUZZ_EXPECT(std::isfinite(parsed), text);
+        CheckDouble(parsed, n, separator);
+    } catch (const ConversionError &error) {
+        FUZZ_EXPECT(error.what() == Message(text, "floating point"), text);
+    }
+
+    try {
+        const long long parsed = ParseInteger(text);
+        FUZZ_EXPECT(ParseInteger(std::to_string(parsed)) == parsed, text);
+    } catch (const ConversionError &error) {
+        FUZZ_EXPECT(error.what() == Message(text, "integer"), text);
+    }
+    return 0;
+}
