@@ -1,0 +1,220 @@
+// The exports driven through the window: CSV, pictures, the Word table and the calculation
+// book, and the command-line tool's files compared with the window's.
+#include "tests/ui/WindowFixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <zip.h>
+
+#include "core/Hyetograph.h"
+#include "export/ChartPicture.h"
+#include "ui/ChartPublishing.h"
+#include "ui/RainTableModel.h"
+
+using namespace hyetra;
+using namespace hyetra::testing;
+
+namespace {
+
+void Trigger(TFormHyetra &w, const char *action) { w.findChild<QAction *>(action)->trigger(); }
+
+// word/document.xml of a saved .docx, or empty when it is not one.
+QString DocumentXml(const QString &path)
+{
+    int error = 0;
+    zip_t *archive = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {};
+    QByteArray xml;
+    if (zip_file_t *file = zip_fopen(archive, "word/document.xml", 0)) {
+        char buffer[65536];
+        zip_int64_t got = 0;
+        while ((got = zip_fread(file, buffer, sizeof buffer)) > 0)
+            xml.append(buffer, static_cast<qsizetype>(got));
+        zip_fclose(file);
+    }
+    zip_close(archive);
+    return QString::fromUtf8(xml);
+}
+
+// A window whose computation produced no point.
+void MakeEmpty(TFormHyetra &w)
+{
+    w.RainModel.Storm_Time = -5;
+    w.RefreshRainModel();
+}
+
+// A window that has never shown a hyetograph: empty table, empty chart.
+void MakeBlank(TFormHyetra &w)
+{
+    MakeEmpty(w);
+    w.GridModel->publish(std::make_shared<TRainfallPoints>(), 4, '.');
+    w.Chart1->clearPoints();
+}
+
+int TableRows(const QString &xml) { return static_cast<int>(xml.count(QRegularExpression("<w:tr[ >]"))); }
+
+} // namespace
+
+TEST_F(WindowTest, CsvExportWritesTheTableAsShown)
+{
+    TFormHyetra &w = Window();
+    w.GridModel->setData(w.GridModel->index(2, 1), "typed 1,5", Qt::EditRole);
+    desktop.fileAnswers = {{Path("data.doc"), 2}};
+    Trigger(w, "MenuSaveDataToExcel");
+
+    ASSERT_EQ(desktop.fileDialogs.size(), 1);
+    const TFileDialogSetup &setup = desktop.fileDialogs[0];
+    EXPECT_EQ(setup.title, "保存曲线数据");
+    EXPECT_EQ(setup.fileName, "芝加哥雨型计算数据P=2年 t=120分 r=0.4.csv");
+    EXPECT_EQ(setup.selectedFilter, 1);
+    EXPECT_EQ(setup.filters[0].caption, "Excel文件");
+    EXPECT_EQ(setup.filters[1].caption, "Word文件");
+    EXPECT_TRUE(setup.askBeforeOverwrite);
+
+    const QByteArray csv = ReadFile(Path("data.csv"));
+    EXPECT_FALSE(QFile::exists(Path("data.doc")));
+    const QList<QByteArray> lines = csv.split('\n');
+    EXPECT_EQ(csv.count("\r\n"), 122);
+    EXPECT_TRUE(csv.endsWith("\r\n"));
+    EXPECT_EQ(lines[0], QString("时间(min),降雨强度(mm/min),降雨总量(mm)\r").toUtf8());
+    EXPECT_TRUE(lines[1].startsWith("00,"));
+    EXPECT_EQ(lines[3], "02,typed 1,5," + w.GridModel->cellText(2, 2).toUtf8() + "\r");
+    EXPECT_EQ(desktop.opened, QStringList{Path("data.csv")});
+}
+
+TEST_F(WindowTest, ExportsWithoutPointsOnlySayThereIsNothing)
+{
+    TFormHyetra &w = Window();
+    MakeEmpty(w);
+    desktop.messages.clear();
+    for (const char *action : {"MenuSaveDataToExcel", "MenuSaveDataToWord1", "PNG1"})
+        Trigger(w, action);
+    ASSERT_EQ(desktop.messages.size(), 3);
+    EXPECT_EQ(desktop.messages[0].text, "没有数据可以保存~\r\n点击“添加”按钮，添加新曲线");
+    EXPECT_EQ(desktop.messages[1].text, "没有数据可以保存~\r\n点击“添加”按钮，添加新曲线");
+    EXPECT_EQ(desktop.messages[2].text, "没有曲线可以保存~\r\n点击“添加”按钮，添加新曲线");
+    for (const auto &message : desktop.messages) {
+        EXPECT_EQ(message.kind, "information");
+        EXPECT_EQ(message.caption, "提示");
+    }
+    EXPECT_TRUE(desktop.fileDialogs.isEmpty());
+}
+
+TEST_F(WindowTest, AFailedCsvWriteShowsThePathAndOpensNothing)
+{
+    TFormHyetra &w = Window();
+    QDir().mkpath(Path("data.csv/inside"));
+    desktop.fileAnswers = {{Path("data"), 1}};
+    Trigger(w, "MenuSaveDataToExcel1");
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages[0].caption, "错误");
+    EXPECT_TRUE(desktop.messages[0].text.contains(Path("data.csv")));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(WindowTest, PictureTakesTheTypeSelectedWhenTheDialogCloses)
+{
+    TFormHyetra &w = Window();
+    desktop.fileAnswers = {{Path("chart.jpg"), 3}, {Path("chart"), 1}};
+    Trigger(w, "JPG2");
+    Trigger(w, "BMP1");
+    ASSERT_EQ(desktop.fileDialogs.size(), 2);
+    EXPECT_EQ(desktop.fileDialogs[0].title, "保存曲线图片");
+    EXPECT_EQ(desktop.fileDialogs[0].fileName, "芝加哥雨型P=2年 t=120分 r=0.4.jpg");
+    EXPECT_EQ(desktop.fileDialogs[0].selectedFilter, 2);
+    EXPECT_EQ(desktop.fileDialogs[1].selectedFilter, 1);
+    EXPECT_EQ(desktop.opened, QStringList({Path("chart.png"), Path("chart.bmp")}));
+
+    const QImage png(Path("chart.png"));
+    const QImage bmp(Path("chart.bmp"));
+    EXPECT_EQ(png.size(), w.Chart1->size());
+    EXPECT_EQ(bmp.convertToFormat(QImage::Format_RGB888), png.convertToFormat(QImage::Format_RGB888));
+    EXPECT_FALSE(QFile::exists(Path("chart.jpg")));
+}
+
+TEST_F(WindowTest, WordTableAndCalculationBookAreSavedAsDocx)
+{
+    TFormHyetra &w = Window();
+    w.GridModel->setData(w.GridModel->index(0, 2), "<&>\"", Qt::EditRole);
+    desktop.fileAnswers = {{Path("table.csv"), 1}, {Path("book"), 1}};
+    Trigger(w, "MenuSaveDataToWord");
+    Trigger(w, "Menu_outputResult");
+    ASSERT_TRUE(desktop.messages.isEmpty()) << desktop.messages[0].text.toStdString();
+    ASSERT_EQ(desktop.fileDialogs.size(), 2);
+    EXPECT_EQ(desktop.fileDialogs[0].fileName, "芝加哥雨型计算数据P=2年 T=120分 R=0.4.docx");
+    EXPECT_EQ(desktop.fileDialogs[0].selectedFilter, 2);
+    EXPECT_EQ(desktop.fileDialogs[1].fileName, "芝加哥雨型计算书P=2年 T=120分 R=0.4.docx");
+    EXPECT_EQ(desktop.opened, QStringList({Path("table.docx"), Path("book.docx")}));
+
+    const QString table = DocumentXml(Path("table.docx"));
+    EXPECT_EQ(TableRows(table), 122);
+    EXPECT_TRUE(table.contains("&lt;&amp;&gt;\""));
+    const QString book = DocumentXml(Path("book.docx"));
+    EXPECT_TRUE(book.contains("参数：A1=9.5981  c=0.846  b=7  n=0.656"));
+    EXPECT_TRUE(book.contains("累计降雨总量：60.6345 mm"));
+    EXPECT_FALSE(book.contains("【*"));
+    EXPECT_EQ(TableRows(book), 122);
+}
+
+TEST_F(WindowTest, CalculationBookWithoutPointsStillComesOut)
+{
+    TFormHyetra &w = Window();
+    MakeBlank(w);
+    desktop.messages.clear();
+    desktop.fileAnswers = {{Path("empty-book.docx"), 1}};
+    Trigger(w, "Menu_outputResult");
+    EXPECT_TRUE(desktop.messages.isEmpty());
+    const QString book = DocumentXml(Path("empty-book.docx"));
+    EXPECT_EQ(TableRows(book), 1); // the header row only
+    EXPECT_FALSE(book.contains("【*"));
+}
+
+TEST_F(WindowTest, CommandLineFilesEqualTheWindows)
+{
+    UseInterfaceFont();
+    TFormHyetra &w = Window();
+    desktop.fileAnswers = {{Path("window.csv"), 1}};
+    Trigger(w, "MenuSaveDataToExcel");
+    const QImage windowPicture = w.Chart1->renderPicture(w.calcBookPictureSize());
+    EXPECT_EQ(windowPicture.size(), QSize(static_cast<int>(w.logicalDpiX() * 146.4 / 25.4), 400));
+
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    cli.start(QCoreApplication::applicationDirPath() + "/../../cli/hyetra-cli",
+              {"--csv", Path("cli.csv"), "--picture", Path("cli.png")});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    EXPECT_EQ(ReadFile(Path("cli.csv")), ReadFile(Path("window.csv")));
+    EXPECT_EQ(QImage(Path("cli.png")).convertToFormat(QImage::Format_RGB888),
+              windowPicture.convertToFormat(QImage::Format_RGB888));
+}
+
+TEST_F(WindowTest, HelpOpensTheFirstManualBesideTheProgram)
+{
+    TFormHyetra &w = Window();
+    Trigger(w, "Menu_help1");
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    QDir().mkpath(Path("app/sub"));
+    QFile(Path("app/sub/软件说明书.pdf")).open(QIODevice::WriteOnly);
+    Trigger(w, "Menu_help1");
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    QFile(Path("app/软件说明书V2.PDF")).open(QIODevice::WriteOnly);
+    Trigger(w, "Menu_help1");
+    EXPECT_EQ(desktop.opened, QStringList{Path("app/软件说明书V2.PDF")});
+}
+
+TEST_F(WindowTest, GroupLinkAndAboutBoxOpenThroughTheDesktop)
+{
+    TFormHyetra &w = Window();
+    Trigger(w, "Menu_AddQQ");
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_TRUE(desktop.opened[0].startsWith("http://"));
+    EXPECT_TRUE(desktop.opened[0].contains("/wpa/qunwpa?idkey="));
+    EXPECT_TRUE(w.findChild<QAction *>("Menu_AddQQ")->text().startsWith("加Q群"));
+}
