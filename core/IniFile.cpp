@@ -223,7 +223,10 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
             if (!IsBlank(lines_.back().text))
                 lines_.push_back({"", "\r\n"});
         }
-        lines_.push_back({"[" + std::string(section) + "]", "\r\n"});
+        std::string header(1, '[');
+        header += section;
+        header += ']';
+        lines_.push_back({std::move(header), "\r\n"});
         lines_.push_back({keyLine, "\r\n"});
         return;
     }

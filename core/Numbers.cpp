@@ -86,7 +86,7 @@ void RoundDecimal(Decimal &d, int decimals)
             --i;
         d.digits.resize(i);
         if (i == 0) {
-            d.digits = "1";
+            d.digits.assign(1, '1');
             ++d.pointPos;
         } else {
             ++d.digits[i - 1];
