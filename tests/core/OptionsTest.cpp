@@ -1,4 +1,5 @@
 #include "core/Options.h"
+#include "tests/core/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -37,21 +38,7 @@ TOptions AllChanged()
     return o;
 }
 
-// Root ignores folder permissions; act as nobody while a test needs them to hold.
-class Unprivileged {
-public:
-    Unprivileged() : dropped_(::geteuid() == 0 && ::seteuid(65534) == 0) {}
-    ~Unprivileged()
-    {
-        if (dropped_ && ::seteuid(0) != 0)
-            std::abort();
-    }
-    Unprivileged(const Unprivileged &) = delete;
-    Unprivileged &operator=(const Unprivileged &) = delete;
-
-private:
-    bool dropped_;
-};
+using hyetra::test::Unprivileged;
 
 class OptionsFile : public ::testing::Test {
 protected:

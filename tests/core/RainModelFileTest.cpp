@@ -8,6 +8,7 @@
 #include "core/FileIO.h"
 #include "core/Numbers.h"
 #include "core/RainModelFile.h"
+#include "tests/core/Unprivileged.h"
 
 using namespace hyetra;
 namespace fs = std::filesystem;
@@ -172,10 +173,9 @@ TEST_F(RainModelFileTest, UnwritableFolderLeavesNothingBehind)
     SaveRainModelFile(path, model, '.');
     fs::permissions(dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write into read-only folders";
     model.a1 = 1;
     try {
+        test::Unprivileged nobody;
         SaveRainModelFile(path, model, '.');
         ADD_FAILURE() << "write into a read-only folder succeeded";
     } catch (const FileError &e) {
