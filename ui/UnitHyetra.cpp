@@ -196,10 +196,8 @@ void TFormHyetra::buildLayout()
     connect(Chart1, &THyetographChart::barClicked, this, &TFormHyetra::Series_Overall_RainfallClick);
     connect(GridData->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { GridDataClick(); });
-    connect(GridModel, &QAbstractItemModel::modelReset, this, [this] {
-        // A new model brings a new selection model with it only when set anew; keep ours.
-        GridData->setHighlightedRow(-1);
-    });
+    // A newly published table carries no frame of the one before.
+    connect(GridModel, &QAbstractItemModel::modelReset, this, [this] { GridData->setHighlightedRow(-1); });
 }
 
 void TFormHyetra::buildMenus()
@@ -609,10 +607,11 @@ void TFormHyetra::HighlightDataRow() { GridData->setHighlightedRow(GridData->cur
 
 void TFormHyetra::Series_Overall_RainfallClick(int ValueIndex)
 {
-    if (ValueIndex >= 0 && ValueIndex < GridModel->rowCount())
-        GridData->setCurrentIndex(GridModel->index(ValueIndex, GridData->currentIndex().isValid()
-                                                                   ? GridData->currentIndex().column()
-                                                                   : 0));
+    if (ValueIndex < 0 || ValueIndex >= GridModel->rowCount())
+        return;
+    // The current row changes; the current column stays.
+    const int column = qMax(GridData->currentIndex().column(), 0);
+    GridData->setCurrentIndex(GridModel->index(ValueIndex, column));
 }
 
 void TFormHyetra::GridDataClick()
