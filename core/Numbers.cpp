@@ -198,7 +198,7 @@ std::string FormatFixed(double x, int decimals, char decimalSeparator)
 {
     if (!std::isfinite(x))
         return NonFinite(x);
-    decimals = std::max(decimals, 0);
+    decimals = std::clamp(decimals, 0, MaxDecimals);
     Decimal d = Shortest(x);
     RoundDecimal(d, decimals);
     std::string out;
@@ -322,7 +322,7 @@ std::string FormatRounded(double x, int decimals, char decimalSeparator)
 {
     if (!std::isfinite(x))
         return NonFinite(x);
-    decimals = std::max(decimals, 0);
+    decimals = std::clamp(decimals, 0, MaxDecimals);
     Decimal d = Significant15(x);
     RoundDecimal(d, decimals);
     // Past the largest double the rounded value is the largest double, not this decimal.

@@ -19,8 +19,11 @@ public:
 // Non-finite values give "NAN", "INF" and "-INF".
 std::string FormatGeneral(double x, char decimalSeparator = '.');
 
-// Exactly `decimals` digits after the separator (negative counts as 0). The digits are those
-// of the shortest decimal that reads back as x, padded with zeros, or rounded half away from
+// The most decimals a number text shows; a hand-edited options file may ask for more.
+inline constexpr int MaxDecimals = 99;
+
+// Exactly `decimals` digits after the separator (negative counts as 0, more than MaxDecimals
+// as MaxDecimals). The digits are those of the shortest decimal that reads back as x, padded with zeros, or rounded half away from
 // zero where fewer decimals are asked for: so 0.1 with 30 decimals is 0.1 and 29 zeros,
 // never the binary expansion's noise digits.
 std::string FormatFixed(double x, int decimals, char decimalSeparator = '.');

@@ -69,6 +69,9 @@ TEST(FormatFixed, ExactDecimalsWithoutNoiseDigits)
     EXPECT_EQ(FormatFixed(1.5, 99).size(), 101u);
     EXPECT_EQ(FormatFixed(1.5, 2, ','), "1,50");
     EXPECT_EQ(FormatFixed(1.5, -3), "2");
+    // A precision from a hand-edited options file cannot make a cell of a billion digits.
+    EXPECT_EQ(FormatFixed(1.5, 1000000000).size(), 101u);
+    EXPECT_EQ(FormatRounded(1.5, 1000000000), FormatFixed(1.5, 99));
 }
 
 TEST(FormatMinute, AtLeastTwoDigitsNoDecimals)
