@@ -23,9 +23,9 @@ std::string FormatGeneral(double x, char decimalSeparator = '.');
 inline constexpr int MaxDecimals = 99;
 
 // Exactly `decimals` digits after the separator (negative counts as 0, more than MaxDecimals
-// as MaxDecimals). The digits are those of the shortest decimal that reads back as x, padded with zeros, or rounded half away from
-// zero where fewer decimals are asked for: so 0.1 with 30 decimals is 0.1 and 29 zeros,
-// never the binary expansion's noise digits.
+// as MaxDecimals). The digits are those of the shortest decimal that reads back as x,
+// padded with zeros, or rounded half away from zero where fewer decimals are asked for:
+// so 0.1 with 30 decimals is 0.1 and 29 zeros, never the binary expansion's noise digits.
 std::string FormatFixed(double x, int decimals, char decimalSeparator = '.');
 
 // The minute pattern "##00": the whole number with at least two digits, no decimals.
