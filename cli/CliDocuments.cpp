@@ -12,6 +12,7 @@
 #include "export/ChartPicture.h"
 #include "export/WordExport.h"
 #include "ui/ChartPublishing.h"
+#include "ui/InterfaceFont.h"
 #include "ui/HyetographChart.h"
 
 namespace hyetra::cli {

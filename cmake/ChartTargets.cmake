@@ -12,7 +12,9 @@ if(NOT TARGET hyetra_chart)
     ${PROJECT_SOURCE_DIR}/ui/HyetographChart.h
     ${PROJECT_SOURCE_DIR}/ui/HyetographChart.cpp
     ${PROJECT_SOURCE_DIR}/ui/ChartPublishing.h
-    ${PROJECT_SOURCE_DIR}/ui/ChartPublishing.cpp)
+    ${PROJECT_SOURCE_DIR}/ui/ChartPublishing.cpp
+    ${PROJECT_SOURCE_DIR}/ui/InterfaceFont.h
+    ${PROJECT_SOURCE_DIR}/ui/InterfaceFont.cpp)
   set_target_properties(hyetra_chart PROPERTIES AUTOMOC ON)
   target_include_directories(hyetra_chart PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(hyetra_chart PUBLIC QCUSTOMPLOT_USE_LIBRARY)

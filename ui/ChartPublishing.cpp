@@ -1,7 +1,5 @@
 #include "ui/ChartPublishing.h"
 
-#include <QApplication>
-
 #include <cmath>
 
 #include "core/LabelTexts.h"
@@ -46,12 +44,5 @@ void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, i
 
 QSize CalcBookPictureSize(int dpi) { return {static_cast<int>(std::trunc(dpi * 146.4 / 25.4)), 400}; }
 
-void UseInterfaceFont()
-{
-    QFont font = QApplication::font();
-    font.setFamilies({"SimSun", "Noto Sans CJK SC", "WenQuanYi Micro Hei"});
-    font.setPixelSize(12);
-    QApplication::setFont(font);
-}
 
 } // namespace hyetra

@@ -1,6 +1,5 @@
 // How a computed hyetograph reaches the chart: the series maxima, the axis maxima that keep
-// the curve and the bars in their own halves, the five label texts, and the look the window
-// and the command-line pictures share.
+// the curve and the bars in their own halves, and the five label texts.
 #pragma once
 
 #include <QSize>
@@ -35,8 +34,5 @@ void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, i
 
 // The calculation book's chart picture: Trunc(dpi × 146.4 / 25.4) × 400 pixels.
 QSize CalcBookPictureSize(int dpi);
-
-// The interface font: 宋体 (or a CJK fallback) at 12 pixels.
-void UseInterfaceFont();
 
 } // namespace hyetra

@@ -1,4 +1,5 @@
 #include "ui/HyetographChart.h"
+#include "ui/InterfaceFont.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -45,18 +46,6 @@ constexpr double BarWidthRatio = 0.3; // of the distance between neighbouring po
 // of long storms can still be aimed at.
 constexpr double MarkerReach = 4;
 constexpr int BarHitMinimum = 5;
-
-QFont ChartFont(int pixelSize, bool bold, bool serif = false)
-{
-    QFont font;
-    if (serif)
-        font.setFamilies({"Noto Serif CJK SC", "AR PL UMing CN", "Noto Sans CJK SC", "serif"});
-    else
-        font.setFamilies({"Noto Sans CJK SC", "WenQuanYi Micro Hei", "Source Han Sans SC", "sans-serif"});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 // Whole-number steps only: the time axis counts minutes.
 class TWholeNumberTicker : public QCPAxisTicker {
@@ -290,8 +279,8 @@ THyetographChart::~THyetographChart() = default;
 
 void THyetographChart::setUpAxes()
 {
-    const QFont titleFont = ChartFont(12, false);
-    const QFont tickFont = ChartFont(12, false);
+    const QFont titleFont = ChartSansFont(12, false);
+    const QFont tickFont = ChartSansFont(12, false);
     const QPen gridPen(GridColour, 1, Qt::DotLine);
 
     QCPAxis *bottom = mPlot->xAxis;
@@ -315,7 +304,7 @@ void THyetographChart::setUpAxes()
     right->setVisible(true);
     right->setTickLabels(true);
     right->setLabel(QStringLiteral("降雨总量(mm)"));
-    right->setLabelFont(ChartFont(12, false, true));
+    right->setLabelFont(SongFont(12));
     right->setNumberFormat(QStringLiteral("f"));
     right->setNumberPrecision(3);
     right->setRangeReversed(true); // 0 at the top: the bars hang down
@@ -368,7 +357,7 @@ void THyetographChart::setUpSeries()
 
 void THyetographChart::setUpLabels()
 {
-    const QFont font = ChartFont(12, true);
+    const QFont font = ChartSansFont(12, true);
     QPalette palette;
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, Qt::black);

@@ -1,4 +1,5 @@
 #include "ui/UnitAddNewRainModel.h"
+#include "ui/InterfaceFont.h"
 
 #include "core/Numbers.h"
 #include "ui/Seams.h"
@@ -45,15 +46,6 @@ constexpr int FormulaEditHeight = 22;
 constexpr int ExponentEditHeight = 20;
 
 const QString Caption = QStringLiteral("提示");
-
-QFont SongTi(int pixelSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 QLabel *FormulaText(QWidget *parent, const QString &text, const QFont &font)
 {
@@ -127,7 +119,7 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDeskto
 {
     setObjectName(QStringLiteral("FormAddNewRainModel"));
     setWindowTitle(QStringLiteral("添加新曲线"));
-    setFont(SongTi(12));
+    setFont(SongFont(12));
     setFixedSize(ClientWidth, ClientHeight);
 
     Bevel1 = new QFrame(this);
@@ -144,7 +136,7 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDeskto
     strip->setObjectName(QStringLiteral("Panel_Formula"));
     strip->setGeometry(7, 16, StripWidth, StripHeight);
 
-    const QFont formulaFont = SongTi(14);
+    const QFont formulaFont = SongFont(14);
     const int lineHeight = QFontMetrics(formulaFont).height();
     const int onBarTop = BarY - lineHeight / 2;
 

@@ -1,4 +1,5 @@
 #include "ui/UnitOptions.h"
+#include "ui/InterfaceFont.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -39,11 +40,7 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
 {
     setObjectName(QStringLiteral("FormOptions"));
     setWindowTitle(QStringLiteral("设置"));
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(SongFont(12));
     setFixedSize(ClientWidth, ClientHeight);
 
     GroupBox_ShowLabel = new QGroupBox(QStringLiteral("显示标签"), this);

@@ -3,7 +3,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "ui/ChartPublishing.h"
+#include "ui/InterfaceFont.h"
 #include "ui/Seams.h"
 #include "ui/UnitHyetra.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "ui/ChartPublishing.h"
+#include "ui/InterfaceFont.h"
 #include "ui/Seams.h"
 #include "ui/UnitHyetra.h"
 

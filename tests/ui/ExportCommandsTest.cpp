@@ -13,6 +13,7 @@
 #include "core/Hyetograph.h"
 #include "export/ChartPicture.h"
 #include "ui/ChartPublishing.h"
+#include "ui/InterfaceFont.h"
 #include "ui/RainTableModel.h"
 
 using namespace hyetra;

@@ -1,0 +1,26 @@
+#include "ui/InterfaceFont.h"
+
+#include <QApplication>
+
+namespace hyetra {
+
+QFont SongFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies({"SimSun", "宋体", "Noto Serif CJK SC", "Noto Sans CJK SC"});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QFont ChartSansFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({"Noto Sans CJK SC", "WenQuanYi Micro Hei", "Source Han Sans SC", "sans-serif"});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void UseInterfaceFont() { QApplication::setFont(SongFont(12)); }
+
+} // namespace hyetra
