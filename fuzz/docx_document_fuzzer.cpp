@@ -49,16 +49,33 @@ const unsigned char Png[] = {
     0xFF, 0xFF, 0x3F, 0x00, 0x05, 0xFE, 0x02, 0xFE, 0xDC, 0xCC, 0x59, 0xE7, 0x00, 0x00, 0x00,
     0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
-// Replaces the first occurrence of `text` (clear, then insert), as the book does.
+// A text as a range reports it: every line end is one "\r".
+std::string AsRangeText(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        out += text[i] == '\n' ? '\r' : text[i];
+    }
+    return out;
+}
+
+// Replaces the first occurrence of `text` (clear, then insert), as the book does; the range
+// then spans what was inserted, over several paragraphs when it has line ends, and replacing
+// that again works the same.
 void Replace(TDocxDocument &doc, const char *text, const char *by)
 {
     try {
         TDocxRange range = doc.Content();
-        if (range.Find(text, true)) {
-            range.SetText("");
-            range.InsertAfter(by);
-            range.Text();
-        }
+        if (!range.Find(text, true))
+            return;
+        FUZZ_EXPECT(range.Text() == text, range.Text());
+        range.SetText("");
+        range.InsertAfter(by);
+        FUZZ_EXPECT(range.Text() == AsRangeText(by), range.Text());
+        range.SetText(by);
+        FUZZ_EXPECT(range.Text() == AsRangeText(by), range.Text());
     } catch (const DocxError &) {
     }
 }
