@@ -10,6 +10,7 @@
 #   HYETRA_FUZZ_FINDINGS    where inputs that crash, hang or leak are kept
 #                           (default <build folder>/findings)
 #   HYETRA_FUZZ_ARGS        further libFuzzer options, e.g. "-runs=10000000"
+#   HYETRA_FUZZ_KEEP        a folder to keep each grown corpus in (<folder>/<name>/)
 # Exits non-zero when any harness found something; its inputs are then in the findings folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,6 +71,11 @@ for name in "${harnesses[@]}"; do
     -print_final_stats=1 -artifact_prefix="$work/" "${dict[@]}" "${extra[@]}" \
     >"$work/log" 2>&1 || status=$?
   grep -E '^(stat::number_of_executed_units|Done|==[0-9]+==ERROR|SUMMARY)' "$work/log" || true
+  if [[ -n ${HYETRA_FUZZ_KEEP:-} ]]; then
+    rm -rf "${HYETRA_FUZZ_KEEP:?}/$name"
+    mkdir -p "$HYETRA_FUZZ_KEEP"
+    cp -r "$work/corpus" "$HYETRA_FUZZ_KEEP/$name"
+  fi
   if ((status != 0)); then
     mkdir -p "$findings"
     tail -n 60 "$work/log" >&2
