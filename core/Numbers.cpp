@@ -108,16 +108,10 @@ double ToDouble(const Decimal &d)
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
+        // Only a decimal past the largest double gets here: at most 99 places never reach
+        // the subnormal range.
         constexpr double max = std::numeric_limits<double>::max();
-        if (d.pointPos > 0)
-            return d.negative ? -max : max;
-        // Subnormal results: strtod rounds them to the nearest double where from_chars gives
-        // up. The text carries no decimal point, so the C locale's separator does not matter.
-        std::string integral = d.negative ? "-" : "";
-        integral += d.digits;
-        integral += 'e';
-        integral += std::to_string(d.pointPos - static_cast<int>(d.digits.size()));
-        return std::strtod(integral.c_str(), nullptr);
+        return d.negative ? -max : max;
     }
     return value;
 }
@@ -342,7 +336,7 @@ double RoundToPrecision(int N, double x)
     if (!std::isfinite(x))
         return x;
     Decimal d = Significant15(x);
-    RoundDecimal(d, std::max(N, 0));
+    RoundDecimal(d, std::clamp(N, 0, MaxDecimals));
     return ToDouble(d);
 }
 

@@ -41,7 +41,7 @@ long long ParseInteger(std::string_view text);
 
 // Rounds x to N decimals, half away from zero, on its 15-significant-digit decimal text,
 // and returns the double nearest to the rounded decimal. N < 1 rounds to a whole number
-// (N is taken as 0). A finite x gives a finite result (a decimal beyond the largest double
+// (N is taken as 0); N above MaxDecimals rounds to MaxDecimals places, as the texts show. A finite x gives a finite result (a decimal beyond the largest double
 // gives the largest double); non-finite values come back unchanged.
 double RoundToPrecision(int N, double x);
 

@@ -115,7 +115,7 @@ TEST(RoundToPrecision, KeepsFiniteValuesFinite)
     EXPECT_EQ(RoundToPrecision(4, -max), -max);
     EXPECT_EQ(RoundToPrecision(4, 1e-300), 0.0);
     EXPECT_EQ(RoundToPrecision(120, 5e-324), 0.0);
-    EXPECT_EQ(RoundToPrecision(400, 5e-324), 5e-324); // subnormals read back too
+    EXPECT_EQ(RoundToPrecision(400, 5e-324), 0.0); // at most 99 places
     EXPECT_TRUE(std::isnan(RoundToPrecision(4, std::nan(""))));
 }
 
@@ -186,7 +186,9 @@ TEST(FormatRounded, EqualsFixedTextOfTheRoundedValue)
     // The last two round past the largest double, where the rounded value is the largest double.
     constexpr double max = std::numeric_limits<double>::max();
     for (double x : {0.125, -2.675, 3.359935546510273, 60.63447340108084, 1e-7, 123456.5, 0.0,
-                     1.0 / 3, 2.5e17, -0.00001, -max, std::nextafter(max, 0.0)})
-        for (int n : {0, 1, 2, 4, 6, 15, 20, 99})
+                     1.0 / 3, 2.5e17, -0.00001, -max, std::nextafter(max, 0.0),
+                     8.429483905580426e-96, 7.45e-96})
+        // Above 99 places: rounding at 100 and then at 99 would differ from rounding once.
+        for (int n : {-3, 0, 1, 2, 4, 6, 15, 20, 99, 100, 120})
             EXPECT_EQ(FormatRounded(x, n), FormatFixed(RoundToPrecision(n, x), n)) << x << " " << n;
 }
