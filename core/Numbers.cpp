@@ -137,6 +137,14 @@ void AppendFixed(std::string &out, const Decimal &d, int decimals, char separato
     }
 }
 
+std::string FixedText(const Decimal &d, int decimals, char separator)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(std::max(d.pointPos, 1) + decimals + 2));
+    AppendFixed(out, d, decimals, separator);
+    return out;
+}
+
 std::string NonFinite(double x)
 {
     if (std::isnan(x))
@@ -195,10 +203,7 @@ std::string FormatFixed(double x, int decimals, char decimalSeparator)
     decimals = std::clamp(decimals, 0, MaxDecimals);
     Decimal d = Shortest(x);
     RoundDecimal(d, decimals);
-    std::string out;
-    out.reserve(static_cast<std::size_t>(std::max(d.pointPos, 1) + decimals + 2));
-    AppendFixed(out, d, decimals, decimalSeparator);
-    return out;
+    return FixedText(d, decimals, decimalSeparator);
 }
 
 std::string FormatMinute(double minute)
@@ -325,10 +330,7 @@ std::string FormatRounded(double x, int decimals, char decimalSeparator)
         if (std::fabs(clamped) == std::numeric_limits<double>::max())
             return FormatFixed(clamped, decimals, decimalSeparator);
     }
-    std::string out;
-    out.reserve(static_cast<std::size_t>(std::max(d.pointPos, 1) + decimals + 2));
-    AppendFixed(out, d, decimals, decimalSeparator);
-    return out;
+    return FixedText(d, decimals, decimalSeparator);
 }
 
 double RoundToPrecision(int N, double x)

@@ -1,5 +1,7 @@
 #include "export/WordExport.h"
 
+#include "core/FileIO.h"
+
 #include "core/Numbers.h"
 
 namespace hyetra {
@@ -74,14 +76,6 @@ std::string CalcBookDefaultName(const TExpressionObject &model, char decimalSepa
     return DefaultName("计算书", model, decimalSeparator);
 }
 
-std::string WithDocxExtension(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const auto dot = path.rfind('.');
-    if (dot != std::string::npos && dot >= nameStart)
-        return path.substr(0, dot) + ".docx";
-    return path + ".docx";
-}
+std::string WithDocxExtension(const std::string &path) { return ChangeFileExtension(path, ".docx"); }
 
 } // namespace hyetra
