@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -17,7 +18,14 @@
 
 #include <cstdio>
 
+#include "ManualFonts.h"
+
 namespace {
+
+// The manual's typeface, and the families of the copies it is set in (see ManualFonts.h).
+const QString BodyFace = QStringLiteral("Noto Sans CJK SC");
+const QString BodyFamily = QStringLiteral("Hyetra Manual Sans");
+const QString CodeFamily = QStringLiteral("Hyetra Manual Mono");
 
 // Widest picture, in the document's 96-dpi units: the text width of A4 less 2 cm margins.
 constexpr double MaxImageWidth = 600;
@@ -69,6 +77,49 @@ void FitTables(QTextDocument &doc)
     }
 }
 
+// The Markdown reader sets code in the system's fixed-pitch font. It goes into the copy of that
+// face, and its Chinese into the body face rather than whichever CJK face fontconfig picks.
+void SetCodeFont(QTextDocument &doc)
+{
+    const QStringList fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).families();
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{CodeFamily, BodyFamily});
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().fontFamilies().toStringList() == fixed) {
+                QTextCursor cursor(&doc);
+                cursor.setPosition(it.fragment().position());
+                cursor.setPosition(it.fragment().position() + it.fragment().length(), QTextCursor::KeepAnchor);
+                cursor.mergeCharFormat(format);
+            }
+}
+
+bool RegisterFaces(const QString &text)
+{
+    if (!QFontDatabase::families().contains(BodyFace)) {
+        std::fprintf(stderr, "manual: font %s is not installed (package fonts-noto-cjk)\n", qPrintable(BodyFace));
+        return false;
+    }
+    QFont bold(BodyFace);
+    bold.setWeight(QFont::Bold);
+    const struct {
+        QFont font;
+        QString family;
+    } faces[] = {
+        {QFont(BodyFace), BodyFamily},
+        {bold, BodyFamily},
+        {QFontDatabase::systemFont(QFontDatabase::FixedFont), CodeFamily},
+    };
+    for (const auto &face : faces) {
+        QString error;
+        if (!RegisterManualFace(face.font, face.family, text, error)) {
+            std::fprintf(stderr, "manual: %s\n", qPrintable(error));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,14 +140,16 @@ int main(int argc, char **argv)
     const QString markdown = QString::fromUtf8(file.readAll());
     const QString baseFolder = QFileInfo(input).absolutePath();
 
+    // The Markdown source holds all of the manual's text, and markup that is plain ASCII.
+    if (!RegisterFaces(markdown))
+        return 1;
     QTextDocument doc;
-    QFont font(QStringLiteral("Noto Sans CJK SC"), 10);
-    font.setStyleHint(QFont::SansSerif);
-    doc.setDefaultFont(font);
+    doc.setDefaultFont(QFont(BodyFamily, 10));
     doc.setBaseUrl(QUrl::fromLocalFile(baseFolder + QLatin1Char('/')));
     doc.setMarkdown(markdown);
     PrepareImages(doc, baseFolder);
     FitTables(doc);
+    SetCodeFont(doc);
 
     QPdfWriter writer(output);
     writer.setTitle(QStringLiteral("Hyetra 软件说明书"));
