@@ -410,6 +410,18 @@ void THyetographChart::resizeEvent(QResizeEvent *event)
     mPlot->setGeometry(rect());
 }
 
+// Found by looking: at this size the 8-decimal labels end some 20 pixels short of the right
+// axis and the curve still shows below them.
+QSize THyetographChart::minimumSizeHint() const { return {380, 320}; }
+
+void THyetographChart::leaveEvent(QEvent *event)
+{
+    // A fast mouse leaves without a last move over empty chart: nothing is hovered now.
+    QWidget::leaveEvent(event);
+    markPoint(-1);
+    emit pointHovered(-1);
+}
+
 void THyetographChart::setPoints(const TRainfallPoints &points)
 {
     const qsizetype n = static_cast<qsizetype>(points.size());
@@ -502,7 +514,11 @@ bool THyetographChart::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         // Any button; the press stays with the label so no bar behind it is clicked.
-        mLabelDragStart = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const auto *press = static_cast<QMouseEvent *>(event);
+        mLabelDragStart = press->position().toPoint();
+        // A dragged label passes over the others, and stays above them where it is dropped.
+        if (press->button() == Qt::LeftButton)
+            label->raise();
         return true;
     }
     case QEvent::MouseMove: {

@@ -79,19 +79,24 @@ public:
 
     QCustomPlot *plot() const { return mPlot; }
 
+    // The smallest size at which the axes' texts stay apart and the labels, at their start
+    // places, stay inside the plot.
+    QSize minimumSizeHint() const override;
+
 public slots:
     // Shows point k as hovered in both series; -1 clears the mark.
     void markPoint(int index);
 
 signals:
     // On every mouse move over the chart: the point under the mouse (the curve's marker
-    // first, then a bar), or -1.
+    // first, then a bar), or -1; -1 too when the mouse leaves the chart.
     void pointHovered(int index);
     // Left button pressed on bar k.
     void barClicked(int index);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

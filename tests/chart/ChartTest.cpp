@@ -214,6 +214,49 @@ TEST_F(ChartTest, OnlyTheLeftButtonDragsALabel)
     EXPECT_EQ(chart.labelOffset(Label_P), 25 - AxisLeft() - 100);
 }
 
+TEST_F(ChartTest, DraggedLabelPassesOverLaterLabelsAndStaysOnTop)
+{
+    Show();
+    QLabel *p = chart.label(Label_P);
+    DragLabel(Label_P, QPoint(10, 118 - 95)); // onto 降雨历时, made after it
+    chart.replotNow();
+    const QRect dropped(Plot()->mapTo(&chart, p->pos()), p->size());
+    EXPECT_EQ(chart.grabPicture().copy(dropped), Rgb(p->grab().toImage()));
+}
+
+TEST_F(ChartTest, AtItsMinimumSizeTheTextsStayApartAndTheLabelsInsideThePlot)
+{
+    // The widest label texts of the start-up storm at 8 decimals.
+    chart.setLabelText(Label_Overall_Rainfall, QStringLiteral("降雨总量H=60.63447340mm"));
+    chart.setLabelText(Label_Average_Rainfall_Intensity, QStringLiteral("平均雨强i=0.50528728mm/min"));
+    chart.resize(chart.minimumSizeHint());
+    chart.replotNow();
+
+    const QRect plotArea = Plot()->axisRect()->rect();
+    for (int k = 0; k < ChartLabelCount; ++k) {
+        const QRect label = chart.label(TChartLabel(k))->geometry();
+        EXPECT_TRUE(plotArea.contains(label)) << k;
+        for (int other = k + 1; other < ChartLabelCount; ++other)
+            EXPECT_FALSE(label.intersects(chart.label(TChartLabel(other))->geometry())) << k << " " << other;
+    }
+
+    // Along each axis the tick texts come in order of their values, none touching the next.
+    for (QCPAxis *axis : {Plot()->xAxis, Plot()->yAxis, Plot()->yAxis2}) {
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> texts = axis->tickVectorLabels();
+        const QFontMetrics metrics(axis->tickLabelFont());
+        ASSERT_GE(ticks.size(), 3) << axis->label().toStdString();
+        const bool upwards = axis->orientation() == Qt::Vertical && !axis->rangeReversed();
+        for (qsizetype i = 0; i + 1 < ticks.size(); ++i) {
+            const double step = axis->coordToPixel(ticks[i + 1]) - axis->coordToPixel(ticks[i]);
+            const double room = axis->orientation() == Qt::Horizontal
+                                    ? (metrics.horizontalAdvance(texts[i]) + metrics.horizontalAdvance(texts[i + 1])) / 2.0
+                                    : metrics.height();
+            EXPECT_GT(upwards ? -step : step, room) << axis->label().toStdString() << " " << texts[i].toStdString();
+        }
+    }
+}
+
 TEST_F(ChartTest, HoverFindsTheCurvePointThenTheBarOrNothing)
 {
     Show();
@@ -233,6 +276,15 @@ TEST_F(ChartTest, HoverFindsTheCurvePointThenTheBarOrNothing)
     const QPointF a = PlotPos(chart.intensityPointPosition(100)), b = PlotPos(chart.intensityPointPosition(101));
     const QPoint empty(int((a.x() + b.x()) / 2), (PlotPos(chart.barPosition(100)).y() + int(a.y())) / 2);
     MoveMouse(Plot(), empty);
+    EXPECT_EQ(hovered.takeFirst().at(0).toInt(), -1);
+    EXPECT_EQ(chart.markedPoint(), -1);
+
+    // Leaving the chart straight from a point, with no last move over empty chart.
+    MoveMouse(Plot(), PlotPos(chart.intensityPointPosition(40)));
+    hovered.clear();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&chart, &leave);
+    ASSERT_EQ(hovered.count(), 1);
     EXPECT_EQ(hovered.takeFirst().at(0).toInt(), -1);
     EXPECT_EQ(chart.markedPoint(), -1);
 
