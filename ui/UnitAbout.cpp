@@ -86,6 +86,8 @@ void TFormAbout::setOpenUrl(OpenUrlFunction openUrl)
 void TFormAbout::LinkLabel1LinkClick(const QString &link)
 {
     openUrl_(QUrl(link));
+    // A click leaves the link focused, where Enter would open it again; Enter closes the box.
+    ButtonOK->setFocus();
 }
 
 TFormAbout *FormAbout()

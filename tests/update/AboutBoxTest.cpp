@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -14,8 +15,8 @@ using namespace hyetra;
 
 namespace {
 
-// Runs `whileOpen` once the modal box is up, then closes it with OK; a watchdog closes it
-// if the test goes wrong.
+// Runs `whileOpen` once the modal box is up, then closes it with OK if it is still open; a
+// watchdog closes it if the test goes wrong.
 void ShowAndThen(const QString &version, const OpenUrlFunction &openUrl, const std::function<void(TFormAbout &)> &whileOpen)
 {
     QTimer::singleShot(0, [&] {
@@ -25,7 +26,8 @@ void ShowAndThen(const QString &version, const OpenUrlFunction &openUrl, const s
             return;
         }
         whileOpen(*form);
-        form->ButtonOK->click();
+        if (form->isVisible())
+            form->ButtonOK->click();
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -66,6 +68,24 @@ TEST(AboutBoxTest, ShowsVersionAndOpensTheLinkWhileStayingOpen)
         EXPECT_EQ(&form, first);
         EXPECT_EQ(form.LabelVersion->text(), QStringLiteral("版本：Ver2.02"));
     });
+}
+
+TEST(AboutBoxTest, EnterAfterAClickOnTheLinkClosesTheBox)
+{
+    int opened = 0;
+    bool closedByEnter = false;
+    ShowAndThen(QStringLiteral("2.02"), [&](const QUrl &) { ++opened; }, [&](TFormAbout &form) {
+        QLabel *link = form.LinkLabel1;
+        // Into the address, past the six no-break spaces before it.
+        const int x = QFontMetrics(link->font()).horizontalAdvance(QString(6, QChar(0xA0))) + 10;
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(x, link->height() / 2));
+        ASSERT_EQ(opened, 1);
+        QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+        closedByEnter = !form.isVisible();
+    });
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_EQ(FormAbout()->result(), QDialog::Accepted);
 }
 
 TEST(AboutBoxTest, Layout)
