@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 
 namespace hyetra {
 
@@ -28,6 +29,34 @@ void TDataGrid::setHighlightedRow(int row)
         return;
     mHighlightedRow = row;
     viewport()->update();
+}
+
+void TDataGrid::fitColumn(int column, int minimum, const QStringList &texts)
+{
+    int width = minimum;
+    for (const QString &text : texts)
+        width = qMax(width, cellWidthFor(text));
+    setColumnWidth(column, width);
+}
+
+int TDataGrid::cellWidthFor(QString text) const
+{
+    // Fractional widths: digits that round to the same pixels can still differ.
+    const QFontMetricsF metrics(font());
+    QChar widest = u'0';
+    for (QChar digit = u'1'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
+        if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widest))
+            widest = digit;
+    for (QChar &c : text)
+        if (c.isDigit())
+            c = widest;
+    // What the style needs to show the text unelided, plus the grid line the cell gives up.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    const QSize needed = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+    return needed.width() + (showGrid() ? 1 : 0);
 }
 
 void TDataGrid::paintEvent(QPaintEvent *event)

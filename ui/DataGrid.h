@@ -1,5 +1,6 @@
-// The data table view: fixed-height rows, the time column shaded as a fixed column, and a
-// red frame around the row of the point under the mouse in the chart.
+// The data table view: fixed-height rows, the time column shaded as a fixed column, columns
+// as wide as their numbers, and a red frame around the row of the point under the mouse in
+// the chart.
 #pragma once
 
 #include <QTableView>
@@ -16,10 +17,17 @@ public:
     void setHighlightedRow(int row);
     int highlightedRow() const { return mHighlightedRow; }
 
+    // Sets the column to `minimum` pixels, or wider where a cell would cut one of `texts`.
+    // Digits count as the font's widest, so a text with no more digits than one of these fits
+    // too, whatever its digits.
+    void fitColumn(int column, int minimum, const QStringList &texts);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int cellWidthFor(QString text) const;
+
     int mHighlightedRow = -1;
 };
 

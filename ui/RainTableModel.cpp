@@ -1,5 +1,9 @@
 #include "ui/RainTableModel.h"
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace hyetra {
 
 void TRainTableModel::publish(std::shared_ptr<const TRainfallPoints> points, int precision,
@@ -22,13 +26,50 @@ int TRainTableModel::rowCount(const QModelIndex &parent) const
 
 int TRainTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 3; }
 
+QString TRainTableModel::publishedText(std::size_t row, int column) const
+{
+    return QString::fromStdString(TableCellText((*mPoints)[row], column, mPrecision, mSeparator));
+}
+
 QString TRainTableModel::cellText(int row, int column) const
 {
     const auto edit = mEdits.constFind(key(row, column));
     if (edit != mEdits.constEnd())
         return *edit;
-    return QString::fromStdString(
-        TableCellText((*mPoints)[static_cast<std::size_t>(row)], column, mPrecision, mSeparator));
+    return publishedText(static_cast<std::size_t>(row), column);
+}
+
+QStringList TRainTableModel::longestTexts(int column) const
+{
+    if (!mPoints || column < 0 || column >= columnCount())
+        return {};
+    const auto valueOf = [column](const TRainfallPoint &point) {
+        return column == 0 ? point.Time : column == 1 ? point.Rainfall_Intensity : point.Overall_Rainfall;
+    };
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    const TRainfallPoints &points = *mPoints;
+    // Non-finite values have texts of their own: one row of each kind stands for all.
+    std::optional<std::size_t> smallest, largest, nan, positiveInfinity, negativeInfinity;
+    for (std::size_t row = 0; row < points.size(); ++row) {
+        const double value = valueOf(points[row]);
+        if (std::isnan(value)) {
+            nan = nan.value_or(row);
+        } else if (value == Infinity) {
+            positiveInfinity = positiveInfinity.value_or(row);
+        } else if (value == -Infinity) {
+            negativeInfinity = negativeInfinity.value_or(row);
+        } else {
+            if (!smallest || value < valueOf(points[*smallest]))
+                smallest = row;
+            if (!largest || value > valueOf(points[*largest]))
+                largest = row;
+        }
+    }
+    QStringList texts;
+    for (const std::optional<std::size_t> &row : {smallest, largest, nan, positiveInfinity, negativeInfinity})
+        if (row)
+            texts << publishedText(*row, column);
+    return texts;
 }
 
 std::string TRainTableModel::CellText(int dataRow, int column) const

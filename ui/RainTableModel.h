@@ -31,6 +31,11 @@ public:
 
     // The texts as shown, edits included: what the exports copy.
     QString cellText(int row, int column) const;
+    // The published texts of the column's smallest and largest finite values and of its
+    // non-finite ones (NAN, INF, -INF). A column writes all its numbers with the same
+    // decimals, so no text of it has more digits or signs than one of these; found without
+    // formatting every cell.
+    QStringList longestTexts(int column) const;
     int DataRowCount() const override { return rowCount(); }
     std::string CellText(int dataRow, int column) const override;
 
@@ -39,6 +44,7 @@ private:
     {
         return (static_cast<quint64>(row) << 2) | static_cast<quint64>(column);
     }
+    QString publishedText(std::size_t row, int column) const;
 
     std::shared_ptr<const TRainfallPoints> mPoints;
     int mPrecision = 4;

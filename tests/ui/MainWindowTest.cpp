@@ -5,12 +5,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QTest>
+
+#include <qcustomplot.h>
 
 #include <cmath>
 
 #include "core/Options.h"
 #include "ui/DataGrid.h"
+#include "ui/InterfaceFont.h"
 #include "ui/RainTableModel.h"
 
 using namespace hyetra;
@@ -25,6 +31,15 @@ TOptions OptionsOnDisk(const QString &path)
     TOptions options;
     LoadOptions(path.toStdString(), options);
     return options;
+}
+
+// The pixels a cell of `view` needs to show `text` whole: the text, the style's margin on
+// either side and the grid line.
+int NeededWidth(const QTableView &view, const QString &text)
+{
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    return static_cast<int>(std::ceil(QFontMetricsF(view.font()).horizontalAdvance(text))) + 2 * margin +
+           (view.showGrid() ? 1 : 0);
 }
 
 } // namespace
@@ -172,6 +187,75 @@ TEST_F(WindowTest, ChartAndTableSelectEachOther)
     EXPECT_EQ(w.Chart1->markedPoint(), 15);
 }
 
+TEST_F(WindowTest, HoverFrameGoesWhenTheMouseLeavesTheChartOrAnotherRowIsClicked)
+{
+    TFormHyetra &w = Window();
+    w.Chart1->replotNow();
+    QWidget *plot = w.Chart1->plot();
+    const struct {
+        const char *what;
+        std::function<void()> then;
+        int marked;
+    } cases[] = {
+        {"straight onto the menu bar", [&] { QTest::mouseMove(w.menuBar(), QPoint(5, 5)); }, -1},
+        {"row 37 clicked", [&] { w.GridData->setCurrentIndex(w.GridModel->index(37, 1)); }, 37},
+    };
+    for (const auto &c : cases) {
+        QTest::mouseMove(plot, plot->mapFrom(w.Chart1, w.Chart1->intensityPointPosition(30).toPoint()));
+        ASSERT_EQ(w.GridData->highlightedRow(), 30) << c.what;
+        c.then();
+        EXPECT_EQ(w.GridData->highlightedRow(), -1) << c.what;
+        EXPECT_EQ(w.Chart1->markedPoint(), c.marked) << c.what;
+    }
+}
+
+TEST_F(WindowTest, ValueColumnsFitTheirWidestNumbers)
+{
+    UseInterfaceFont(); // its digits differ in width: numbers of one length do too
+    WriteOptions("[OPTIONS]\r\nPrecision=8\r\n");
+    TFormHyetra &w = Window();
+    for (const int precision : {8, 12, 4}) {
+        if (precision != w.Options.Precision) {
+            w.Options.Precision = precision;
+            w.RefreshRainModel();
+        }
+        for (int column = 0; column < 3; ++column) {
+            int widest = 0;
+            for (int row = 0; row < w.GridModel->rowCount(); ++row)
+                widest = std::max(widest, NeededWidth(*w.GridData, w.GridModel->cellText(row, column)));
+            EXPECT_GE(w.GridData->columnWidth(column), widest) << precision << " decimals, column " << column;
+        }
+    }
+    // Back at 4 decimals the columns are as narrow as before.
+    EXPECT_EQ(w.GridData->columnWidth(1), 70);
+    EXPECT_EQ(w.GridData->columnWidth(2), 70);
+}
+
+TEST_F(WindowTest, AtItsMinimumSizeChartTableAndCaptionsStayLegible)
+{
+    TFormHyetra &w = Window();
+    const QSize startSize = w.size();
+    for (const QSize asked : {startSize, QSize(300, 200)}) {
+        w.resize(asked);
+        QApplication::processEvents();
+        const QSize size = w.size();
+        EXPECT_EQ(size, asked.expandedTo(w.minimumSize()));
+        EXPECT_GE(w.Chart1->width(), w.Chart1->minimumSizeHint().width()) << size.width();
+        EXPECT_GE(w.Chart1->height(), w.Chart1->minimumSizeHint().height()) << size.height();
+        // The table shows its first five rows at least.
+        EXPECT_GE(w.GridData->rowAt(w.GridData->viewport()->height() - 1), 4) << size.height();
+        // The check boxes' captions end as far from the window's edge as the buttons start
+        // from the panel's.
+        for (const QCheckBox *box : {w.CheckBox_Overall_Rainfall, w.CheckBox_Rainfall_Intensity}) {
+            EXPECT_GE(box->width(), box->sizeHint().width());
+            EXPECT_LE(box->mapTo(&w, QPoint(box->width(), 0)).x() + w.ButtonNewRainModel->x(), size.width())
+                << box->text().toStdString() << " at " << size.width();
+        }
+    }
+    // The window can still be made smaller than it starts.
+    EXPECT_LT(w.minimumSize().width(), startSize.width());
+}
+
 TEST_F(WindowTest, EditedCellsShowUntilTheNextRefresh)
 {
     TFormHyetra &w = Window();
@@ -190,6 +274,7 @@ TEST_F(WindowTest, LongStormsPublishWithoutFormattingEveryCell)
     w.RefreshRainModel();
     EXPECT_EQ(w.GridModel->rowCount(), 1000001);
     EXPECT_EQ(w.GridModel->cellText(1000000, 0), "1000000");
+    EXPECT_GE(w.GridData->columnWidth(0), NeededWidth(*w.GridData, "1000000"));
     EXPECT_TRUE(desktop.messages.isEmpty());
 }
 
