@@ -35,7 +35,7 @@ public:
     QString answer;
     void information(QWidget *, const QString &, const QString &) override {}
     void error(QWidget *, const QString &, const QString &) override {}
-    bool question(QWidget *, const QString &, const QString &) override { return false; }
+    bool question(QWidget *, const QString &, const QString &, bool) override { return false; }
     TFileDialogResult saveFile(QWidget *, const TFileDialogSetup &) override { return {answer, 1}; }
     TFileDialogResult openFile(QWidget *, const TFileDialogSetup &) override { return {answer, 1}; }
     void openWithAssociatedProgram(const QString &) override {}

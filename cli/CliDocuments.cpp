@@ -49,14 +49,15 @@ std::string PngBytes(const QImage &picture)
 
 } // namespace
 
-void WriteDocuments(const TCliOptions &options, const TExpressionObject &model,
-                    const TRainfallPoints &points, int argc, char **argv)
+std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpressionObject &model,
+                                        const TRainfallPoints &points, int argc, char **argv)
 {
+    std::vector<TOutputFile> files;
     const TPointsTable table(points, options.precision, '.');
     if (!options.docxFile.empty())
-        SaveRainDataDocx(table, options.docxFile);
+        files.push_back({options.docxFile, RainDataDocument(table).SaveToBytes()});
     if (options.pictureFile.empty() && options.bookFile.empty())
-        return;
+        return files;
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -69,13 +70,15 @@ void WriteDocuments(const TCliOptions &options, const TExpressionObject &model,
     QApplication app(argc, argv);
     UseInterfaceFont();
     const QImage picture = ChartPicture(model, points, options.precision);
+    // The extension was checked with the arguments.
     if (!options.pictureFile.empty())
-        WriteChartPicture(picture, options.pictureFile);
+        files.push_back({options.pictureFile, ChartPictureBytes(picture, options.pictureFile).value()});
     if (!options.bookFile.empty()) {
         TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes());
         BuildCalcBook(book, model, options.precision, '.', PngBytes(picture), table);
-        book.SaveAs(options.bookFile);
+        files.push_back({options.bookFile, book.SaveToBytes()});
     }
+    return files;
 }
 
 } // namespace hyetra::cli

@@ -5,11 +5,20 @@
 #include "core/Hyetograph.h"
 #include "core/RainModel.h"
 
+#include <string>
+#include <vector>
+
 namespace hyetra::cli {
 
-// Writes whatever of --picture, --docx and --book the options ask for. Rendering needs no
-// display: without one the offscreen platform is used.
-void WriteDocuments(const TCliOptions &options, const TExpressionObject &model,
-                    const TRainfallPoints &points, int argc, char **argv);
+struct TOutputFile {
+    std::string path;
+    std::string bytes;
+};
+
+// The bytes of whatever of --picture, --docx and --book the options ask for, with their
+// paths; nothing is written here. Rendering needs no display: without one the offscreen
+// platform is used.
+std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpressionObject &model,
+                                        const TRainfallPoints &points, int argc, char **argv);
 
 } // namespace hyetra::cli

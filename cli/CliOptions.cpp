@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/Numbers.h"
+#include "core/RainModel.h"
 
 namespace hyetra::cli {
 
@@ -42,6 +43,8 @@ TCliOptions ParseArguments(const std::vector<std::string> &args)
         const auto value = [&]() -> const std::string & {
             if (i + 1 >= args.size())
                 throw UsageError("option " + arg + " needs a value");
+            if (args[i + 1].empty())
+                throw UsageError("option " + arg + ": the value is empty");
             return args[++i];
         };
         const auto number = [&]() {
@@ -59,7 +62,11 @@ TCliOptions ParseArguments(const std::vector<std::string> &args)
         else if (arg == "--n") options.n = number();
         else if (arg == "--P") options.P = number();
         else if (arg == "--T") options.T = number();
-        else if (arg == "--r") options.r = number();
+        else if (arg == "--r") {
+            options.r = number();
+            if (const auto problem = PeakRatioProblem(*options.r))
+                throw UsageError("option --r: " + *problem);
+        }
         else if (arg == "--lg") options.lgLn = 0;
         else if (arg == "--ln") options.lgLn = 1;
         else if (arg == "--calc-by-show") options.calcByShow = true;

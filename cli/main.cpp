@@ -59,10 +59,17 @@ int main(int argc, char **argv)
         TRainfallPoints points;
         CalcChicagoRainModel(model, points, options.precision, options.calcByShow);
 
+        // Every file is built before any is written, and then all are written or none.
         const TPointsTable table(points, options.precision, '.');
+        std::vector<cli::TOutputFile> outputs;
         if (!options.csvFile.empty())
-            WriteFileWhole(options.csvFile, TableCsvText(table));
-        cli::WriteDocuments(options, model, points, argc, argv);
+            outputs.push_back({options.csvFile, TableCsvText(table)});
+        for (cli::TOutputFile &document : cli::BuildDocuments(options, model, points, argc, argv))
+            outputs.push_back(std::move(document));
+        std::vector<TFileWrite> writes;
+        for (const cli::TOutputFile &output : outputs)
+            writes.push_back({output.path, output.bytes});
+        WriteFilesWhole(writes);
 
         // Everything is built before anything is printed, so a failure prints nothing.
         std::string out;

@@ -1,7 +1,9 @@
 #include "core/FileIO.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,12 +13,17 @@ namespace hyetra {
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
-
-std::string CreateFailure(const std::string &path, int error)
+std::string CreateFailure(const std::string &path, const std::string &reason)
 {
-    return "Cannot create file \"" + path + "\". " + Reason(error);
+    return "Cannot create file \"" + path + "\". " + reason;
 }
+
+std::string OpenFailure(const std::string &path, const std::string &reason)
+{
+    return "Cannot open file \"" + path + "\". " + reason;
+}
+
+std::string Reason(int error) { return std::strerror(error); }
 
 std::string FolderOf(const std::string &path)
 {
@@ -40,58 +47,286 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+// How a target is written.
+enum class TargetKind {
+    NewFile,     // nothing stands at `destination` yet: a temporary renamed into place
+    ReplaceFile, // a regular file: a temporary exchanged with it
+    Node,        // a character device or a FIFO: written in place
+};
+
+struct Target {
+    std::string requested;   // the path as given, for messages
+    std::string destination; // where the bytes go, symbolic links followed
+    TargetKind kind = TargetKind::NewFile;
+    mode_t mode = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string_view bytes;
+
+    std::string temp; // the temporary beside the destination; after an exchange, the old file
+    int fd = -1;      // an open node
+    bool committed = false;
+};
+
+class TargetError : public FileError {
+public:
+    TargetError(const Target &target, const std::string &reason)
+        : FileError(CreateFailure(target.requested, reason))
+    {
+    }
+    TargetError(const Target &target, int error) : TargetError(target, Reason(error)) {}
+};
+
+// The file a dangling symbolic link leads to: the links are followed until a name that does not
+// exist, so writing there makes the link whole.
+std::string DanglingLinkTarget(const Target &target)
+{
+    std::string current = target.requested;
+    for (int hop = 0; hop < 40; ++hop) {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(current.c_str(), buffer, sizeof buffer);
+        if (length < 0)
+            throw TargetError(target, errno);
+        std::string next(buffer, static_cast<std::size_t>(length));
+        if (next.empty() || next.front() != '/')
+            next = FolderOf(current) + "/" + next;
+        struct stat info {};
+        if (::lstat(next.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return next;
+            throw TargetError(target, errno);
+        }
+        if (!S_ISLNK(info.st_mode))
+            throw TargetError(target, ELOOP);
+        current = next;
+    }
+    throw TargetError(target, ELOOP);
+}
+
+Target Resolve(const TFileWrite &file)
+{
+    Target target;
+    target.requested = file.path;
+    target.destination = file.path;
+    target.bytes = file.bytes;
+    if (file.path.empty())
+        throw TargetError(target, ENOENT);
+    if (file.path.back() == '/')
+        throw TargetError(target, EISDIR);
+
+    struct stat info {};
+    if (::stat(file.path.c_str(), &info) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error != ENOENT)
+            throw TargetError(target, error);
+        if (::lstat(file.path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            target.destination = DanglingLinkTarget(target);
+        return target;
+    }
+    target.mode = info.st_mode;
+    target.device = info.st_dev;
+    target.inode = info.st_ino;
+    if (S_ISDIR(info.st_mode))
+        throw TargetError(target, EISDIR);
+    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+        target.kind = TargetKind::Node;
+        return target;
+    }
+    if (!S_ISREG(info.st_mode))
+        throw TargetError(target, "It is neither a file, a character device nor a pipe");
+    // Root may write anything; a file that nobody may write is still meant to stay as it is.
+    if (::access(file.path.c_str(), W_OK) != 0)
+        throw TargetError(target, errno);
+    if ((info.st_mode & 0222) == 0)
+        throw TargetError(target, EACCES);
+    target.kind = TargetKind::ReplaceFile;
+    struct stat link {};
+    if (::lstat(file.path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char *real = ::realpath(file.path.c_str(), nullptr);
+        if (!real)
+            throw TargetError(target, errno);
+        target.destination = real;
+        std::free(real);
+    }
+    return target;
+}
+
+void RefuseTwice(const std::vector<Target> &targets)
+{
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k) {
+            const bool sameFile = targets[i].kind != TargetKind::NewFile &&
+                                  targets[k].kind != TargetKind::NewFile &&
+                                  targets[i].device == targets[k].device &&
+                                  targets[i].inode == targets[k].inode;
+            if (sameFile || targets[i].destination == targets[k].destination)
+                throw TargetError(targets[i], "The file is also the target of \"" +
+                                                  targets[k].requested + "\"");
+        }
+}
+
+void WriteTemporary(Target &target)
+{
+    std::string temp = FolderOf(target.destination) + "/.hyetra-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        throw TargetError(target, errno);
+    target.temp = temp;
+    mode_t mode = target.mode & 07777;
+    if (target.kind == TargetKind::NewFile) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    if (!WriteAll(fd, target.bytes) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw TargetError(target, error);
+    }
+    if (::close(fd) != 0)
+        throw TargetError(target, errno);
+}
+
+void OpenNode(Target &target)
+{
+    // Without a reader, opening a FIFO for writing would wait for one for ever.
+    target.fd = ::open(target.destination.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (target.fd < 0) {
+        const int error = errno;
+        if (error == ENXIO && S_ISFIFO(target.mode))
+            throw TargetError(target, "No process reads from the pipe");
+        throw TargetError(target, error);
+    }
+    const int flags = ::fcntl(target.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(target.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw TargetError(target, errno);
+}
+
+void Commit(Target &target)
+{
+    if (target.kind == TargetKind::ReplaceFile) {
+        // The exchange keeps the old file under the temporary name until every target is done.
+        if (::renameat2(AT_FDCWD, target.temp.c_str(), AT_FDCWD, target.destination.c_str(),
+                        RENAME_EXCHANGE) == 0) {
+            target.committed = true;
+            return;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            throw TargetError(target, errno);
+    }
+    if (::rename(target.temp.c_str(), target.destination.c_str()) != 0)
+        throw TargetError(target, errno);
+    target.temp.clear();
+    target.committed = true;
+}
+
+// Puts a committed target back as it was, as far as it can be.
+void RollBack(Target &target)
+{
+    if (!target.committed)
+        return;
+    if (target.kind == TargetKind::NewFile)
+        ::unlink(target.destination.c_str());
+    else if (!target.temp.empty())
+        ::renameat2(AT_FDCWD, target.temp.c_str(), AT_FDCWD, target.destination.c_str(),
+                    RENAME_EXCHANGE);
+    target.committed = false;
+}
+
+// Removes what a write leaves behind: temporaries (or the old files kept beside committed
+// targets) and open nodes.
+class TargetSet {
+public:
+    explicit TargetSet(std::vector<Target> &targets) : targets_(targets) {}
+    ~TargetSet()
+    {
+        for (Target &target : targets_) {
+            if (!target.temp.empty())
+                ::unlink(target.temp.c_str());
+            if (target.fd >= 0)
+                ::close(target.fd);
+        }
+    }
+    TargetSet(const TargetSet &) = delete;
+    TargetSet &operator=(const TargetSet &) = delete;
+
+private:
+    std::vector<Target> &targets_;
+};
+
 } // namespace
+
+void WriteFilesWhole(const std::vector<TFileWrite> &files)
+{
+    std::vector<Target> targets;
+    targets.reserve(files.size());
+    for (const TFileWrite &file : files)
+        targets.push_back(Resolve(file));
+    RefuseTwice(targets);
+
+    const TargetSet cleanup(targets);
+    for (Target &target : targets) {
+        if (target.kind == TargetKind::Node)
+            OpenNode(target);
+        else
+            WriteTemporary(target);
+    }
+    // Nodes cannot be put back, so they go first: a failure there changes no file.
+    for (Target &target : targets)
+        if (target.kind == TargetKind::Node && !WriteAll(target.fd, target.bytes))
+            throw TargetError(target, errno);
+    try {
+        for (Target &target : targets)
+            if (target.kind != TargetKind::Node)
+                Commit(target);
+    } catch (const FileError &) {
+        for (Target &target : targets)
+            RollBack(target);
+        throw;
+    }
+}
 
 void WriteFileWhole(const std::string &path, std::string_view bytes)
 {
-    std::string temp = FolderOf(path) + "/.hyetra-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        throw FileError(CreateFailure(path, errno));
-
-    // Keep the permissions an existing target had; new files get the usual 0666 & ~umask.
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        ::fchmod(fd, existing.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw FileError(CreateFailure(path, error));
-    }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw FileError(CreateFailure(path, error));
-    }
+    WriteFilesWhole({{path, bytes}});
 }
 
 std::string ReadFileWhole(const std::string &path, std::size_t maxBytes)
 {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        throw FileError("Cannot open file \"" + path + "\". " + Reason(errno));
+    // Non-blocking, so a FIFO without a writer is refused instead of waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(OpenFailure(path, Reason(errno)));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        ::close(fd);
+        if (S_ISDIR(info.st_mode))
+            throw FileError(OpenFailure(path, Reason(EISDIR)));
+        throw FileError(OpenFailure(path, info.st_mode ? "It is not a regular file" : Reason(error)));
+    }
     std::string content;
     char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (content.size() + got > maxBytes) {
-            std::fclose(file);
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw FileError(OpenFailure(path, Reason(error)));
+        }
+        if (got == 0)
+            break;
+        if (content.size() + static_cast<std::size_t>(got) > maxBytes) {
+            ::close(fd);
             throw FileTooLargeError("File \"" + path + "\" is too large");
         }
-        content.append(buffer, got);
+        content.append(buffer, static_cast<std::size_t>(got));
     }
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed)
-        throw FileError("Cannot open file \"" + path + "\". " + Reason(error));
+    ::close(fd);
     return content;
 }
 

@@ -9,7 +9,7 @@ namespace hyetra {
 
 namespace {
 
-void RequireFinite(double value, const char *what, long long minute)
+void RequireFinite(double value, const std::string &what, long long minute)
 {
     if (std::isfinite(value))
         return;
@@ -36,7 +36,7 @@ void CalcChicagoRainModel(TExpressionObject &model, TRainfallPoints &points, int
     } catch (const std::domain_error &e) {
         throw CalculationError(e.what());
     }
-    RequireFinite(A, "雨力A = A1(1 + C·lgP)", -1);
+    RequireFinite(A, std::string("雨力A = A1(1 + C·") + LogarithmName(model) + ")", -1);
 
     if (std::isnan(T))
         throw CalculationError("降雨历时T不是数值");

@@ -2,7 +2,9 @@
 
 #include "core/FileIO.h"
 
+#include <cerrno>
 #include <charconv>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <system_error>
 
@@ -138,6 +140,19 @@ IniFile IniFile::Load(const std::string &path)
         return IniFile(ReadFileWhole(path, IniMaxFileSize));
     } catch (const FileError &) {
         return IniFile();
+    }
+}
+
+IniFile IniFile::LoadForChange(const std::string &path)
+{
+    try {
+        return IniFile(ReadFileWhole(path, IniMaxFileSize));
+    } catch (const FileError &) {
+        // Missing, or a dangling link: a file still to be made.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
+            return IniFile();
+        throw std::runtime_error("Unable to write to " + path);
     }
 }
 

@@ -46,7 +46,12 @@ public:
     // The file's content; a missing, unreadable or over-large file reads as an empty one.
     static IniFile Load(const std::string &path);
 
-    // Writes the whole text in one go through a temporary file renamed over path.
+    // The content of a file about to be changed and saved: a missing file reads as empty, but
+    // one that exists and cannot be read whole throws std::runtime_error("Unable to write to
+    // <path>"), since saving would drop every line it holds.
+    static IniFile LoadForChange(const std::string &path);
+
+    // Writes the whole text in one go (WriteFileWhole).
     // Throws std::runtime_error("Unable to write to <path>") on failure.
     void Save(const std::string &path) const;
 

@@ -166,6 +166,25 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
+
+// The text for a message: control bytes (a NUL would end it early) written as \xNN.
+std::string EscapeControls(std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            escaped += "\\x";
+            escaped += Hex[byte >> 4];
+            escaped += Hex[byte & 0xF];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
@@ -224,7 +243,7 @@ std::string FormatMinute(double minute)
 double ParseFloat(std::string_view text, char decimalSeparator)
 {
     const auto fail = [&]() -> double {
-        throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+        throw ConversionError("'" + EscapeControls(text) + "' is not a valid floating point value");
     };
     const std::string_view s = Trimmed(text);
     // Rebuild the number in the form std::from_chars reads, checking the shape on the way.
@@ -286,7 +305,7 @@ double ParseFloat(std::string_view text, char decimalSeparator)
 long long ParseInteger(std::string_view text)
 {
     const auto fail = [&]() -> long long {
-        throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+        throw ConversionError("'" + EscapeControls(text) + "' is not a valid integer value");
     };
     std::string_view s = Trimmed(text);
     bool negative = false;

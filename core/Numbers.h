@@ -33,7 +33,8 @@ std::string FormatMinute(double minute);
 
 // Strict parsers: optional blanks around, an optional sign, digits with at most one
 // decimal separator and an optional exponent; nothing else.
-// Failures throw ConversionError("'<text>' is not a valid floating point value").
+// Failures throw ConversionError("'<text>' is not a valid floating point value"), with control
+// bytes of the text written as \xNN.
 double ParseFloat(std::string_view text, char decimalSeparator = '.');
 // Decimal integers with an optional sign, or hexadecimal after "$" or "0x".
 // Failures throw ConversionError("'<text>' is not a valid integer value").

@@ -28,6 +28,7 @@ constexpr std::array<FlagKey, 8> Flags{{
     {"CalcByShow", &TOptions::CalcByShow, false},
 }};
 
+constexpr const char *FoldersSection = "FOLDERS";
 constexpr const char *PrecisionKey = "Precision";
 constexpr int PrecisionDefault = 4;
 
@@ -45,10 +46,22 @@ void LoadOptions(const std::string &FileName, TOptions &options)
 void SaveOptions(const std::string &FileName, const TOptions &options)
 {
     // All nine keys go into one whole-file write, so a failure leaves the old file as it was.
-    IniFile ini = IniFile::Load(FileName);
+    IniFile ini = IniFile::LoadForChange(FileName);
     for (const FlagKey &flag : Flags)
         ini.WriteInteger(Section, flag.key, options.*flag.field ? 1 : 0);
     ini.WriteInteger(Section, PrecisionKey, options.Precision);
+    ini.Save(FileName);
+}
+
+std::string LoadLastFolder(const std::string &FileName, const std::string &kind)
+{
+    return IniFile::Load(FileName).ReadString(FoldersSection, kind).value_or("");
+}
+
+void SaveLastFolder(const std::string &FileName, const std::string &kind, const std::string &folder)
+{
+    IniFile ini = IniFile::LoadForChange(FileName);
+    ini.WriteString(FoldersSection, kind, folder);
     ini.Save(FileName);
 }
 

@@ -25,7 +25,15 @@ void LoadOptions(const std::string &FileName, TOptions &options);
 
 // Writes the nine keys into the section OPTIONS, each replacing only its own line or
 // appended to the section; other lines stay. Throws std::runtime_error
-// ("Unable to write to <path>") when the file cannot be written.
+// ("Unable to write to <path>") when the file cannot be written, or when it exists but cannot
+// be read whole (unreadable, over IniMaxFileSize): it is then left as it is.
 void SaveOptions(const std::string &FileName, const TOptions &options);
+
+// The folder the file dialogs last used for one kind of file ("RainModel", "Data", "Picture",
+// "CalcBook"), kept in the section FOLDERS of the same file, apart from the options. Empty when
+// none is stored.
+std::string LoadLastFolder(const std::string &FileName, const std::string &kind);
+// Throws as SaveOptions does, and std::invalid_argument for a folder name with a line break.
+void SaveLastFolder(const std::string &FileName, const std::string &kind, const std::string &folder);
 
 } // namespace hyetra

@@ -33,4 +33,13 @@ double RainCoefficient(const TExpressionObject &model)
     return model.a1 * (1 + model.c * L);
 }
 
+std::optional<std::string> PeakRatioProblem(double r)
+{
+    if (r > 0 && r < 1)
+        return std::nullopt;
+    return "峰值比例只能取值(0~1)之间，不包括0和1";
+}
+
+const char *LogarithmName(const TExpressionObject &model) { return model.LG_LN == 1 ? "lnP" : "lgP"; }
+
 } // namespace hyetra

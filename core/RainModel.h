@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace hyetra {
 
@@ -22,6 +24,13 @@ public:
 
 // The start-up model: A1 = 9.5981, C = 0.846, b = 7, n = 0.656, lg, P = 2, T = 120, r = 0.4.
 void WriteStartUpModel(TExpressionObject &model);
+
+// The peak ratio must lie strictly between 0 and 1, whoever gives it: the dialog, a file or
+// the command line. Returns this message when r does not, nothing when it does.
+std::optional<std::string> PeakRatioProblem(double r);
+
+// "lgP" or "lnP", as the formula of the model is written.
+const char *LogarithmName(const TExpressionObject &model);
 
 // A = A1 · (1 + C · L(P)); L is log10 for LG_LN = 0 and ln for LG_LN = 1.
 // Throws std::domain_error for any other LG_LN.

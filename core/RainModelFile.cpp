@@ -1,6 +1,7 @@
 #include "core/RainModelFile.h"
 
 #include <cerrno>
+#include <optional>
 #include <iconv.h>
 
 #include "MakerSettings.h"
@@ -13,7 +14,8 @@ namespace {
 
 struct Line {
     const char *name;
-    double TExpressionObject::*field; // null for LG_LN
+    double TExpressionObject::*field;
+    std::optional<std::string> (*problem)(double) = nullptr; // a rule the value must keep
 };
 
 // The order of the lines in the file; LG_LN stands between n and the storm settings.
@@ -23,7 +25,7 @@ constexpr Line FloatLinesBefore[] = {{"a1", &TExpressionObject::a1},
                                      {"n", &TExpressionObject::n}};
 constexpr Line FloatLinesAfter[] = {{"重现期", &TExpressionObject::Storm_RepeatYear},
                                     {"降雨历时", &TExpressionObject::Storm_Time},
-                                    {"峰值比例", &TExpressionObject::Storm_Percent}};
+                                    {"峰值比例", &TExpressionObject::Storm_Percent, PeakRatioProblem}};
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -103,6 +105,32 @@ std::string Convert(std::string_view bytes, const char *from)
     return out;
 }
 
+struct KeyLine {
+    std::string_view value;
+    std::size_t number; // 1-based line number
+};
+
+// The first line that begins with `name` (ASCII letters compared ignoring case) immediately
+// followed by "="; lines end in CR LF, LF or CR.
+std::optional<KeyLine> FindKeyLine(std::string_view text, std::string_view name)
+{
+    std::size_t start = 0;
+    for (std::size_t number = 1; start <= text.size(); ++number) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        if (StartsWithIgnoringCase(line, name) && line.size() > name.size() && line[name.size()] == '=')
+            return KeyLine{line.substr(name.size() + 1), number};
+        if (end == text.size())
+            break;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string RainModelFileText(const TExpressionObject &model, char decimalSeparator)
@@ -147,41 +175,46 @@ std::string DecodeTextFile(std::string_view bytes)
     return Convert(bytes, "GB18030");
 }
 
-std::string LookupValue(std::string_view text, std::string_view name)
+void ParseRainModelText(std::string_view text, TExpressionObject &model, char decimalSeparator,
+                        std::string_view source)
 {
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = text.substr(start, end - start);
-        if (StartsWithIgnoringCase(line, name) && line.size() > name.size() &&
-            line[name.size()] == '=')
-            return std::string(line.substr(name.size() + 1));
-        if (end == text.size())
-            break;
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
-            ++start;
-    }
-    return {};
-}
-
-void ParseRainModelText(std::string_view text, TExpressionObject &model, char decimalSeparator)
-{
-    if (LookupValue(text, "SIGN") != maker::RainModelFileSign)
+    const auto sign = FindKeyLine(text, "SIGN");
+    if (!sign || sign->value != maker::RainModelFileSign)
         throw NotARainModelFileError();
-    TExpressionObject read = model;
+    // Every value is read by one function that knows where it stands, so a message can say so.
+    const auto read = [&](std::string_view name, auto convert) {
+        const auto line = FindKeyLine(text, name);
+        if (!line)
+            throw RainModelValueError(std::string(source) + ": 缺少 " + std::string(name));
+        try {
+            return convert(line->value);
+        } catch (const std::exception &e) {
+            throw RainModelValueError(std::string(source) + " 第" + std::to_string(line->number) + "行 " +
+                                      std::string(name) + ": " + e.what());
+        }
+    };
+    const auto number = [&](const Line &line) {
+        return read(line.name, [&](std::string_view value) {
+            const double x = ParseFloat(value, decimalSeparator);
+            if (line.problem)
+                if (const auto problem = line.problem(x))
+                    throw std::domain_error(*problem);
+            return x;
+        });
+    };
+
+    TExpressionObject result = model;
     for (const Line &line : FloatLinesBefore)
-        read.*line.field = ParseFloat(LookupValue(text, line.name), decimalSeparator);
-    const long long lgLn = ParseInteger(LookupValue(text, "LG_LN"));
-    if (lgLn != 0 && lgLn != 1)
-        throw std::domain_error("LG_LN=" + std::to_string(lgLn) +
-                                "：对数类型只能是0（lgP）或1（lnP）");
-    read.LG_LN = static_cast<std::uint8_t>(lgLn);
+        result.*line.field = number(line);
+    result.LG_LN = read("LG_LN", [](std::string_view value) {
+        const long long lgLn = ParseInteger(value);
+        if (lgLn != 0 && lgLn != 1)
+            throw std::domain_error("LG_LN=" + std::to_string(lgLn) + "：对数类型只能是0（lgP）或1（lnP）");
+        return static_cast<std::uint8_t>(lgLn);
+    });
     for (const Line &line : FloatLinesAfter)
-        read.*line.field = ParseFloat(LookupValue(text, line.name), decimalSeparator);
-    model = read;
+        result.*line.field = number(line);
+    model = result;
 }
 
 void OpenRainModelFile(const std::string &path, TExpressionObject &model, char decimalSeparator)
@@ -190,9 +223,9 @@ void OpenRainModelFile(const std::string &path, TExpressionObject &model, char d
     try {
         bytes = ReadFileWhole(path, MaxRainModelFileBytes);
     } catch (const FileTooLargeError &) {
-        throw NotARainModelFileError();
+        throw FileTooLargeError("文件\"" + path + "\"太大：雨型文件最多1 MiB");
     }
-    ParseRainModelText(DecodeTextFile(bytes), model, decimalSeparator);
+    ParseRainModelText(DecodeTextFile(bytes), model, decimalSeparator, path);
 }
 
 } // namespace hyetra

@@ -11,7 +11,7 @@
 
 namespace hyetra {
 
-// A file that is not a rain model file (wrong or missing SIGN, too large, undecodable).
+// A file that is not a rain model file (wrong or missing SIGN, undecodable).
 class NotARainModelFileError : public std::runtime_error {
 public:
     NotARainModelFileError() : std::runtime_error("该文件不包含正确的数据格式，请确认后重试~") {}
@@ -31,17 +31,24 @@ void SaveRainModelFile(const std::string &path, const TExpressionObject &model,
 // Throws NotARainModelFileError when the bytes cannot be decoded.
 std::string DecodeTextFile(std::string_view bytes);
 
-// The value of the first line that begins with `name` (ASCII letters compared ignoring case)
-// immediately followed by "="; empty when no line carries the name.
-std::string LookupValue(std::string_view text, std::string_view name);
+// A value of a rain model file that is missing, does not convert or is out of range; what()
+// names the file, the line and the key, and keeps the conversion text:
+// "city.txt 第4行 b: '7,5' is not a valid floating point value", "city.txt: 缺少 b".
+class RainModelValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Parses a decoded file's text into the eight inputs of `model`, all or nothing: the model
-// changes only when every value converted. Throws NotARainModelFileError for a wrong SIGN,
-// ConversionError for a value that does not convert, std::domain_error for an LG_LN other
-// than 0 or 1.
-void ParseRainModelText(std::string_view text, TExpressionObject &model, char decimalSeparator);
+// changes only when every value converted. `source` names the file in messages. Throws
+// NotARainModelFileError for a wrong SIGN and RainModelValueError for a missing value, a
+// value that does not convert, an LG_LN other than 0 or 1 and a peak ratio outside (0, 1).
+void ParseRainModelText(std::string_view text, TExpressionObject &model, char decimalSeparator,
+                        std::string_view source);
 
-// Reads, decodes and parses the file at `path` into `model` (all or nothing).
+// Reads, decodes and parses the file at `path` into `model` (all or nothing). A path that is
+// not a regular file is refused at once (FileError); a file over MaxRainModelFileBytes throws
+// FileTooLargeError.
 void OpenRainModelFile(const std::string &path, TExpressionObject &model, char decimalSeparator);
 
 } // namespace hyetra

@@ -128,18 +128,24 @@ std::string_view View(const QByteArray &bytes)
 
 } // namespace
 
-bool WriteChartPicture(const QImage &picture, const std::string &path)
+std::optional<std::string> ChartPictureBytes(const QImage &picture, const std::string &path)
 {
     const std::string extension = UpperExtension(path);
-    if (extension == ".BMP") {
-        WriteFileWhole(path, View(EncodeWithQt(picture, "bmp", -1)));
-    } else if (extension == ".JPG") {
-        WriteFileWhole(path, View(EncodeWithQt(picture, "jpeg", 90)));
-    } else if (extension == ".PNG") {
-        WriteFileWhole(path, EncodePng(picture));
-    } else {
+    if (extension == ".BMP")
+        return std::string(View(EncodeWithQt(picture, "bmp", -1)));
+    if (extension == ".JPG")
+        return std::string(View(EncodeWithQt(picture, "jpeg", 90)));
+    if (extension == ".PNG")
+        return EncodePng(picture);
+    return std::nullopt;
+}
+
+bool WriteChartPicture(const QImage &picture, const std::string &path)
+{
+    const std::optional<std::string> bytes = ChartPictureBytes(picture, path);
+    if (!bytes)
         return false;
-    }
+    WriteFileWhole(path, *bytes);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <string>
 
 namespace hyetra {
@@ -14,5 +15,8 @@ namespace hyetra {
 // hyetra::FileError when the file cannot be written and std::runtime_error when the picture
 // cannot be encoded; returns true when the file was written.
 bool WriteChartPicture(const QImage &picture, const std::string &path);
+
+// The bytes WriteChartPicture writes for `path`'s extension; nothing for another extension.
+std::optional<std::string> ChartPictureBytes(const QImage &picture, const std::string &path);
 
 } // namespace hyetra

@@ -59,11 +59,16 @@ void InsertRainDataTable(TDocxDocument &doc, const TTableSource &table,
             result.SetCellText(k + 1, c, table.CellText(k, c));
 }
 
-void SaveRainDataDocx(const TTableSource &table, const std::string &path)
+TDocxDocument RainDataDocument(const TTableSource &table)
 {
     TDocxDocument doc = CreateNewDoc("");
     InsertRainDataTable(doc, table, "");
-    doc.SaveAs(path);
+    return doc;
+}
+
+void SaveRainDataDocx(const TTableSource &table, const std::string &path)
+{
+    RainDataDocument(table).SaveAs(path);
 }
 
 std::string WordDataDefaultName(const TExpressionObject &model, char decimalSeparator)

@@ -22,6 +22,7 @@ void InsertRainDataTable(TDocxDocument &doc, const TTableSource &table,
 
 // The Word data export: a new blank document whose whole content is the data table, saved at
 // `path` as it stands (the caller gives it its extension).
+TDocxDocument RainDataDocument(const TTableSource &table);
 void SaveRainDataDocx(const TTableSource &table, const std::string &path);
 
 // The default file names of the two Word outputs, P, T and r in the general number format:

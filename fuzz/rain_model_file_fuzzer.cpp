@@ -44,17 +44,16 @@ void ParseWith(const std::string &text, char separator)
     const TExpressionObject before = Untouched();
     TExpressionObject model = before;
     try {
-        ParseRainModelText(text, model, separator);
+        ParseRainModelText(text, model, separator, "fuzz.txt");
     } catch (const NotARainModelFileError &) {
         FUZZ_EXPECT(SameBits(model, before), "a refused file changed the model");
         return;
-    } catch (const ConversionError &) {
-        FUZZ_EXPECT(SameBits(model, before), "a value that did not convert changed the model");
-        return;
-    } catch (const std::domain_error &) {
-        FUZZ_EXPECT(SameBits(model, before), "a bad LG_LN changed the model");
+    } catch (const RainModelValueError &error) {
+        FUZZ_EXPECT(SameBits(model, before), "a refused value changed the model");
+        FUZZ_EXPECT(std::string_view(error.what()).starts_with("fuzz.txt"), error.what());
         return;
     }
+    FUZZ_EXPECT(model.Storm_Percent > 0 && model.Storm_Percent < 1, text);
     FUZZ_EXPECT(model.LG_LN == 0 || model.LG_LN == 1, text);
     FUZZ_EXPECT(model.Strom_Overall_Rainfall == before.Strom_Overall_Rainfall &&
                     model.Strom_Average_Rainfall_Intensity ==
@@ -65,7 +64,7 @@ void ParseWith(const std::string &text, char separator)
     const std::string written = RainModelFileText(model, separator);
     TExpressionObject again = Untouched();
     try {
-        ParseRainModelText(DecodeTextFile(written), again, separator);
+        ParseRainModelText(DecodeTextFile(written), again, separator, "written.txt");
     } catch (const std::exception &error) {
         fuzz::Fail(__FILE__, __LINE__, "a written rain model file opens again",
              written + "\n  " + error.what());

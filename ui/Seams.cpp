@@ -10,10 +10,12 @@ namespace hyetra {
 namespace {
 
 QMessageBox::StandardButton Show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                                 const QString &caption, QMessageBox::StandardButtons buttons)
+                                 const QString &caption, QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -39,6 +41,8 @@ TFileDialogResult RunDialog(QWidget *parent, const TFileDialogSetup &setup, bool
     dialog.setNameFilters(filters);
     if (setup.selectedFilter >= 1 && setup.selectedFilter <= filters.size())
         dialog.selectNameFilter(filters[setup.selectedFilter - 1]);
+    if (!setup.folder.isEmpty())
+        dialog.setDirectory(setup.folder);
     if (!setup.fileName.isEmpty())
         dialog.selectFile(setup.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -59,10 +63,10 @@ void TQtDesktop::error(QWidget *parent, const QString &text, const QString &capt
     Show(parent, QMessageBox::Critical, text, caption, QMessageBox::Ok);
 }
 
-bool TQtDesktop::question(QWidget *parent, const QString &text, const QString &caption)
+bool TQtDesktop::question(QWidget *parent, const QString &text, const QString &caption, bool defaultNo)
 {
-    return Show(parent, QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return Show(parent, QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No,
+                defaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 TFileDialogResult TQtDesktop::saveFile(QWidget *parent, const TFileDialogSetup &setup)

@@ -19,6 +19,7 @@ struct TFileDialogSetup {
     QList<TFileFilter> filters;
     int selectedFilter = 1; // 1-based, as the menu tags count
     QString fileName;       // default name offered
+    QString folder;         // where the dialog opens; its own choice when empty
     bool askBeforeOverwrite = false;
 };
 
@@ -35,8 +36,9 @@ public:
     virtual void information(QWidget *parent, const QString &text, const QString &caption) = 0;
     // Error icon, OK.
     virtual void error(QWidget *parent, const QString &text, const QString &caption) = 0;
-    // Question icon, Yes and No; true for Yes.
-    virtual bool question(QWidget *parent, const QString &text, const QString &caption) = 0;
+    // Question icon, Yes and No; true for Yes. Enter answers Yes, or No with defaultNo.
+    virtual bool question(QWidget *parent, const QString &text, const QString &caption,
+                          bool defaultNo) = 0;
 
     virtual TFileDialogResult saveFile(QWidget *parent, const TFileDialogSetup &setup) = 0;
     virtual TFileDialogResult openFile(QWidget *parent, const TFileDialogSetup &setup) = 0;
@@ -50,7 +52,8 @@ class TQtDesktop : public TDesktop {
 public:
     void information(QWidget *parent, const QString &text, const QString &caption) override;
     void error(QWidget *parent, const QString &text, const QString &caption) override;
-    bool question(QWidget *parent, const QString &text, const QString &caption) override;
+    bool question(QWidget *parent, const QString &text, const QString &caption,
+                  bool defaultNo) override;
     TFileDialogResult saveFile(QWidget *parent, const TFileDialogSetup &setup) override;
     TFileDialogResult openFile(QWidget *parent, const TFileDialogSetup &setup) override;
     void openWithAssociatedProgram(const QString &pathOrUrl) override;

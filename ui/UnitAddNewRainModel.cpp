@@ -343,8 +343,8 @@ void TFormAddNewRainModel::ButtonOKClick()
         Desktop_.information(this, notANumber, Caption);
         return;
     }
-    if (*r >= 1 || *r <= 0) {
-        Desktop_.information(this, QStringLiteral("峰值比例只能取值(0~1)之间，不包括0和1"), Caption);
+    if (const auto problem = PeakRatioProblem(*r)) {
+        Desktop_.information(this, QString::fromStdString(*problem), Caption);
         EditStormPercent->setFocus();
         return;
     }

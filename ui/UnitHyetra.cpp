@@ -45,6 +45,15 @@ namespace {
 const char *const NoDataMessage = "没有数据可以保存~\r\n点击“添加”按钮，添加新曲线";
 const char *const NoChartMessage = "没有曲线可以保存~\r\n点击“添加”按钮，添加新曲线";
 
+// The data table's columns at their narrowest; longer numbers widen them.
+constexpr int GridColumnWidths[] = {40, 70, 70};
+
+// The kinds of file whose dialogs remember their folder.
+const char *const RainModelFolder = "RainModel";
+const char *const DataFolder = "Data";
+const char *const PictureFolder = "Picture";
+const char *const CalcBookFolder = "CalcBook";
+
 QString Utf8(const std::string &text) { return QString::fromStdString(text); }
 
 QString WithExtension(const QString &path, const QString &extension)
@@ -73,7 +82,7 @@ public:
     }
     bool askYesNo(const QString &text, const QString &caption) override
     {
-        return mDesktop.question(&mWindow, text, caption);
+        return mDesktop.question(&mWindow, text, caption, false);
     }
     void showError(const QString &text, const QString &caption) override
     {
@@ -162,6 +171,11 @@ void TFormHyetra::buildLayout()
     CheckBox_Rainfall_Intensity->setObjectName("CheckBox_Rainfall_Intensity");
     CheckBox_Rainfall_Intensity->move(151, 30);
     CheckBox_Rainfall_Intensity->setChecked(true);
+    // The captions end the buttons' margin away from the window's edge.
+    int captionsRight = 0;
+    for (QCheckBox *box : {CheckBox_Overall_Rainfall, CheckBox_Rainfall_Intensity})
+        captionsRight = qMax(captionsRight, box->x() + box->sizeHint().width());
+    panelRight->setMinimumWidth(captionsRight + ButtonNewRainModel->x());
     topLayout->addWidget(panel1, 1);
     rightLayout->addWidget(panelTop);
 
@@ -174,9 +188,8 @@ void TFormHyetra::buildLayout()
     GridData = new TDataGrid(panelClient);
     GridModel = new TRainTableModel(this);
     GridData->setModel(GridModel);
-    GridData->setColumnWidth(0, 40);
-    GridData->setColumnWidth(1, 70);
-    GridData->setColumnWidth(2, 70);
+    for (int column = 0; column < GridModel->columnCount(); ++column)
+        GridData->setColumnWidth(column, GridColumnWidths[column]);
     clientLayout->addWidget(GridData, 1);
     rightLayout->addWidget(panelClient, 1);
 
@@ -184,7 +197,10 @@ void TFormHyetra::buildLayout()
     splitter->addWidget(panelRight);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    splitter->setSizes({579, 219});
+    // Chart and panel share the 798 pixels beside the handle; the panel is 219 wide unless
+    // its captions need more.
+    const int panelWidth = qMax(219, panelRight->minimumWidth());
+    splitter->setSizes({798 - panelWidth, panelWidth});
     setCentralWidget(splitter);
 
     connect(ButtonNewRainModel, &QPushButton::clicked, this, [this] { Guard([this] { ButtonNewRainModelClick(); }); });
@@ -340,6 +356,8 @@ void TFormHyetra::CalcChicagoRainModel()
 void TFormHyetra::ShowRainfallPoints()
 {
     GridModel->publish(RainfallPoints, Options.Precision, mDecimalSeparator);
+    for (int column = 0; column < GridModel->columnCount(); ++column)
+        GridData->fitColumn(column, GridColumnWidths[column], GridModel->longestTexts(column));
     Chart1->setPoints(*RainfallPoints);
     const TSeriesMaxima maxima = SeriesMaxima(*RainfallPoints);
     Max_Rainfall_Intensity = maxima.intensity;
@@ -390,6 +408,36 @@ void TFormHyetra::closeEvent(QCloseEvent *event)
         QMainWindow::closeEvent(event);
 }
 
+// ---- File dialogs -------------------------------------------------------------------------
+
+TFileDialogResult TFormHyetra::askFileName(TFileDialogSetup setup, const char *folderKind, bool save)
+{
+    const std::string options = OptionsFileName.toStdString();
+    setup.folder = Utf8(LoadLastFolder(options, folderKind));
+    const TFileDialogResult chosen = save ? mDesktop.saveFile(this, setup) : mDesktop.openFile(this, setup);
+    if (!chosen.path.trimmed().isEmpty()) {
+        try {
+            SaveLastFolder(options, folderKind, QFileInfo(chosen.path).absolutePath().toStdString());
+        } catch (const std::exception &) {
+            // Remembering the folder is a convenience; the command itself goes on.
+        }
+    }
+    return chosen;
+}
+
+QString TFormHyetra::confirmedSavePath(const QString &chosen, const QString &extension)
+{
+    if (chosen.trimmed().isEmpty())
+        return {};
+    const QString path = WithExtension(chosen, extension);
+    // The dialog asked about the name as typed; a file under the final name was not asked about.
+    const QFileInfo existing(path);
+    if (path != chosen && (existing.exists() || existing.isSymLink()) &&
+        !mDesktop.question(this, QString("%1 已存在。\r\n要替换它吗？").arg(existing.fileName()), "确认另存为", true))
+        return {};
+    return path;
+}
+
 // ---- Rain model files ------------------------------------------------------------------
 
 namespace {
@@ -407,17 +455,17 @@ TFileDialogSetup RainModelDialog(const QString &title, bool save)
 
 bool TFormHyetra::SaveRainModelToFile(const QString &FileName)
 {
-    QString path = FileName;
-    if (path.trimmed().isEmpty()) {
-        const TFileDialogResult chosen = mDesktop.saveFile(this, RainModelDialog("保存曲线", true));
-        if (!chosen.path.trimmed().isEmpty()) {
-            path = WithExtension(chosen.path, ".txt");
-            RainModelFileName = path;
-        }
+    if (!FileName.trimmed().isEmpty()) {
+        SaveRainModelFile(FileName.toStdString(), RainModel, mDecimalSeparator);
+        return true;
     }
-    if (path.trimmed().isEmpty())
+    const TFileDialogResult chosen = askFileName(RainModelDialog("保存曲线", true), RainModelFolder, true);
+    const QString path = confirmedSavePath(chosen.path, ".txt");
+    if (path.isEmpty())
         return false;
     SaveRainModelFile(path.toStdString(), RainModel, mDecimalSeparator);
+    // Only a name that took the file is kept for 保存雨型.
+    RainModelFileName = path;
     return true;
 }
 
@@ -427,8 +475,8 @@ void TFormHyetra::Menu_SaveAs1Click() { SaveRainModelToFile(QString()); }
 
 void TFormHyetra::Menu_Open1Click()
 {
-    const TFileDialogResult chosen = mDesktop.openFile(this, RainModelDialog("打开雨型", false));
-    if (chosen.path.isEmpty() || !QFileInfo(chosen.path).isFile())
+    const TFileDialogResult chosen = askFileName(RainModelDialog("打开雨型", false), RainModelFolder, false);
+    if (chosen.path.isEmpty())
         return;
     try {
         OpenRainModelFile(chosen.path.toStdString(), RainModel, mDecimalSeparator);
@@ -495,11 +543,11 @@ void TFormHyetra::MenuSaveDataToExcelClick()
         mDesktop.information(this, NoDataMessage, "提示");
         return;
     }
-    const TFileDialogResult chosen =
-        mDesktop.saveFile(this, DataDialog(defaultName("芝加哥雨型计算数据P=%1年 %2=%3分 %4=%5", ".csv", false), 1));
-    if (chosen.path.isEmpty())
+    const TFileDialogResult chosen = askFileName(
+        DataDialog(defaultName("芝加哥雨型计算数据P=%1年 %2=%3分 %4=%5", ".csv", false), 1), DataFolder, true);
+    const QString path = confirmedSavePath(chosen.path, ".csv");
+    if (path.isEmpty())
         return;
-    const QString path = WithExtension(chosen.path, ".csv");
     WriteFileWhole(path.toStdString(), TableCsvText(*GridModel));
     mDesktop.openWithAssociatedProgram(path);
 }
@@ -510,11 +558,11 @@ void TFormHyetra::MenuSaveDataToWordClick()
         mDesktop.information(this, NoDataMessage, "提示");
         return;
     }
-    const TFileDialogResult chosen = mDesktop.saveFile(
-        this, DataDialog(Utf8(WordDataDefaultName(RainModel, mDecimalSeparator)), 2));
-    if (chosen.path.isEmpty())
+    const TFileDialogResult chosen =
+        askFileName(DataDialog(Utf8(WordDataDefaultName(RainModel, mDecimalSeparator)), 2), DataFolder, true);
+    const QString path = confirmedSavePath(chosen.path, ".docx");
+    if (path.isEmpty())
         return;
-    const QString path = WithExtension(chosen.path, ".docx");
     SaveRainDataDocx(*GridModel, path.toStdString());
     mDesktop.openWithAssociatedProgram(path);
 }
@@ -532,11 +580,13 @@ void TFormHyetra::Menu_SavePicClick(int Tag)
     setup.selectedFilter = Tag;
     setup.fileName = defaultName("芝加哥雨型P=%1年 %2=%3分 %4=%5", extensions[Tag - 1], false);
     setup.askBeforeOverwrite = true;
-    const TFileDialogResult chosen = mDesktop.saveFile(this, setup);
+    const TFileDialogResult chosen = askFileName(setup, PictureFolder, true);
     if (chosen.path.trimmed().isEmpty())
         return;
     const int type = qBound(1, chosen.selectedFilter, 3);
-    const QString path = WithExtension(chosen.path, QString(extensions[type - 1]));
+    const QString path = confirmedSavePath(chosen.path, extensions[type - 1]);
+    if (path.isEmpty())
+        return;
     if (SaveChartPicture(path))
         mDesktop.openWithAssociatedProgram(path);
 }
@@ -564,10 +614,10 @@ void TFormHyetra::Button_OutputResultClick()
     setup.filters = {{"Word文件", "*.docx"}};
     setup.fileName = Utf8(CalcBookDefaultName(RainModel, mDecimalSeparator));
     setup.askBeforeOverwrite = true;
-    const TFileDialogResult chosen = mDesktop.saveFile(this, setup);
-    if (chosen.path.isEmpty())
+    const TFileDialogResult chosen = askFileName(setup, CalcBookFolder, true);
+    const QString path = confirmedSavePath(chosen.path, ".docx");
+    if (path.isEmpty())
         return;
-    const QString path = WithExtension(chosen.path, ".docx");
     book.SaveAs(path.toStdString());
     mDesktop.openWithAssociatedProgram(path);
 }
@@ -619,6 +669,9 @@ void TFormHyetra::GridDataClick()
     const QModelIndex current = GridData->currentIndex();
     if (!current.isValid())
         return;
+    // The frame belongs to the hovered point; a row marked by a click is another point.
+    if (GridData->highlightedRow() != current.row())
+        GridData->setHighlightedRow(-1);
     try {
         const long long k = ParseInteger(GridModel->cellText(current.row(), 0).toStdString());
         if (k != -1)

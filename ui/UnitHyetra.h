@@ -12,6 +12,7 @@
 #include "core/Options.h"
 #include "core/RainModel.h"
 #include "ui/HyetographChart.h"
+#include "ui/Seams.h"
 
 class QAction;
 class QCheckBox;
@@ -115,6 +116,12 @@ private:
     void buildMenus();
     QLabel *captionStrip(const QString &text, QWidget *parent);
     bool hasPoints() const { return RainfallPoints && !RainfallPoints->empty(); }
+    // A file dialog that opens in the folder last used for its kind of file and remembers the
+    // folder of the path chosen.
+    TFileDialogResult askFileName(TFileDialogSetup setup, const char *folderKind, bool save);
+    // The chosen path with its extension, or empty when the user cancelled or declined to
+    // replace an existing file under the final name.
+    QString confirmedSavePath(const QString &chosen, const QString &extension);
     QString defaultName(const char *pattern, const char *extension, bool upperCase) const;
 
     TDesktop &mDesktop;

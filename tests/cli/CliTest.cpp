@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -93,6 +98,15 @@ TEST(HyetraCli, FailuresPrintOneMessageAndNothingOnStandardOutput)
         {"--unknown", 2, "unknown argument '--unknown'"},
         {"--model /nonexistent/model.txt", 1, "/nonexistent/model.txt"},
         {"--T 2000000", 1, "过长"},
+        {"--r 40", 2, "option --r: 峰值比例只能取值(0~1)之间，不包括0和1"},
+        {"--r 1.5", 2, "option --r: 峰值比例只能取值(0~1)之间，不包括0和1"},
+        {"--r 0", 2, "option --r: 峰值比例只能取值(0~1)之间，不包括0和1"},
+        {"--model ''", 2, "option --model: the value is empty"},
+        {"--csv ''", 2, "option --csv: the value is empty"},
+        {"--book ''", 2, "option --book: the value is empty"},
+        {"--T ''", 2, "option --T: the value is empty"},
+        {"--csv /tmp/", 1, "Cannot create file \"/tmp/\". Is a directory"},
+        {"--model /tmp", 1, "Cannot open file \"/tmp\". Is a directory"},
     };
     for (const auto &c : cases) {
         const CliRun run = RunCli(c.arguments);
@@ -122,4 +136,125 @@ TEST(HyetraCli, CsvFileHoldsTheSameBytesAsStandardOutput)
     fs::remove(path);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(file, run.out);
+}
+
+namespace {
+
+class CliOutputs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("hyetra-cli-outputs-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const std::string &name) const { return (dir / name).string(); }
+    std::string Make(const std::string &name, const std::string &bytes) const
+    {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+    std::map<std::string, std::string> Folder() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto &entry : fs::directory_iterator(dir)) {
+            std::string &content = files[entry.path().filename().string()];
+            if (!entry.is_regular_file()) {
+                content = "(other)"; // opening a FIFO here would wait for a writer
+                continue;
+            }
+            std::ifstream in(entry.path(), std::ios::binary);
+            content.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    }
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(CliOutputs, AnyFailingOutputLeavesEveryTargetAsItWas)
+{
+    struct Case {
+        const char *name;
+        std::string arguments; // "@" stands for the folder
+        std::string failing;   // the path the message names
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"book in a missing folder", "--csv @/ok.csv --picture @/p.png --book @/no/x.docx", "@/no/x.docx", [] {}},
+        {"read-only picture", "--csv @/ok.csv --picture @/ro.png --docx @/t.docx", "@/ro.png",
+         [&] {
+             Make("ro.png", "old picture");
+             fs::permissions(Path("ro.png"), fs::perms::owner_read);
+         }},
+        {"FIFO nobody reads", "--csv @/ok.csv --docx @/fifo", "@/fifo",
+         [&] { ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0); }},
+        {"Word table too long for a document", "--T 1000000 --csv @/ok.csv --docx @/t.docx", "", [] {}},
+    };
+    const auto expand = [&](std::string text) {
+        for (auto at = text.find('@'); at != std::string::npos; at = text.find('@'))
+            text.replace(at, 1, dir.string());
+        return text;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Make("ok.csv", "old csv");
+        c.prepare();
+        const auto before = Folder();
+        const CliRun run = RunCli(expand(c.arguments));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        if (!c.failing.empty()) {
+            EXPECT_NE(run.err.find("\"" + expand(c.failing) + "\""), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(Folder(), before);
+    }
+}
+
+TEST_F(CliOutputs, NodesAreWrittenThroughAndStayWhatTheyAre)
+{
+    // A symbolic link and a FIFO with a reader: both take the CSV and stay as they were.
+    Make("target.csv", "old");
+    fs::create_symlink("target.csv", Path("link.csv"));
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+    const int reader = ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const CliRun run = RunCli("--T 10 --csv " + Path("link.csv") + " --docx " + Path("fifo"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string docx(1 << 20, '\0');
+    const ssize_t got = ::read(reader, docx.data(), docx.size());
+    ::close(reader);
+    EXPECT_GT(got, 0);
+    EXPECT_EQ(docx.substr(0, 2), "PK");
+    EXPECT_TRUE(fs::is_symlink(Path("link.csv")));
+    EXPECT_TRUE(fs::is_fifo(Path("fifo")));
+    EXPECT_EQ(Folder()["target.csv"], run.out);
+}
+
+TEST_F(CliOutputs, ModelFilesThatAreNotFilesOrHoldBadValuesAreRefused)
+{
+    ASSERT_EQ(::mkfifo(Path("fifo.txt").c_str(), 0644), 0);
+    TExpressionObject model;
+    WriteStartUpModel(model);
+    model.Storm_Percent = 0.4;
+    std::string text = RainModelFileText(model, '.');
+    text.replace(text.find("峰值比例=0.4"), 15, "峰值比例=1.5");
+    const std::string bad = Make("bad.txt", text);
+    const struct {
+        std::string model;
+        std::string message;
+    } cases[] = {
+        {Path("fifo.txt"), "Cannot open file \"" + Path("fifo.txt") + "\". It is not a regular file"},
+        {bad, bad + " 第9行 峰值比例: 峰值比例只能取值(0~1)之间，不包括0和1"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli("--model " + c.model);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "hyetra-cli: " + c.message + "\n");
+    }
 }

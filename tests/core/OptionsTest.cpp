@@ -1,4 +1,5 @@
 #include "core/Options.h"
+#include "core/IniFile.h"
 #include "tests/core/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -201,24 +202,56 @@ TEST_F(OptionsFile, SaveThenLoadGivesTheSameOptions)
 
 TEST_F(OptionsFile, RefusedWriteReportsThePathAndKeepsTheOldFile)
 {
-    const std::string old = "[OPTIONS]\r\nPrecision=6\r\n";
-    WriteRaw(old);
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read |
-                              fs::perms::others_exec);
-    {
-        Unprivileged nobody;
-        try {
-            SaveOptions(path_, AllChanged());
-            FAIL() << "wrote into a read-only folder";
-        } catch (const std::runtime_error &error) {
-            EXPECT_EQ(std::string(error.what()), "Unable to write to " + path_);
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    struct Case {
+        const char *name;
+        std::string content;
+        fs::path restricted; // "" or the folder itself for the folder, "options.ini" for the file
+        fs::perms perms;
+    };
+    const std::string small = "[OPTIONS]\r\nPrecision=6\r\n";
+    // An options file that cannot be read whole would come back with its other lines lost.
+    const std::string large = "[OTHER]\r\nkey=" + std::string(IniMaxFileSize, 'x') + "\r\n" + small;
+    const Case cases[] = {
+        {"read-only folder", small, ".", readOnly},
+        {"read-only file", small, "options.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"unreadable file", small, "options.ini", fs::perms::owner_write},
+        {"oversized file", large, "", fs::perms::owner_read | fs::perms::owner_write},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        WriteRaw(c.content);
+        if (!c.restricted.empty())
+            fs::permissions(fs::path(dir_) / c.restricted, c.perms);
+        {
+            Unprivileged nobody;
+            try {
+                SaveOptions(path_, AllChanged());
+                ADD_FAILURE() << "written";
+            } catch (const std::runtime_error &error) {
+                EXPECT_EQ(std::string(error.what()), "Unable to write to " + path_);
+            }
         }
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadRaw(), c.content);
+        EXPECT_EQ(fs::directory_iterator(dir_)->path().filename(), "options.ini");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+            << "no temporary file left behind";
     }
-    EXPECT_EQ(ReadRaw(), old);
-    EXPECT_EQ(fs::directory_iterator(dir_)->path().filename(), "options.ini");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
-        << "no temporary file left behind";
+}
+
+TEST_F(OptionsFile, FoldersAreKeptApartFromTheOptions)
+{
+    WriteRaw(FreshFile);
+    EXPECT_EQ(LoadLastFolder(path_, "Data"), "");
+    SaveLastFolder(path_, "Data", "/home/工程师/雨型 数据");
+    SaveLastFolder(path_, "Picture", "/tmp");
+    EXPECT_EQ(LoadLastFolder(path_, "Data"), "/home/工程师/雨型 数据");
+    EXPECT_EQ(LoadLastFolder(path_, "Picture"), "/tmp");
+    EXPECT_EQ(ReadRaw(), std::string(FreshFile) + "\r\n[FOLDERS]\r\nData=/home/工程师/雨型 数据\r\nPicture=/tmp\r\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iconv.h>
+#include <sys/stat.h>
 
 #include "MakerSettings.h"
 #include "core/FileIO.h"
@@ -122,35 +123,63 @@ TEST_F(RainModelFileTest, RejectionsLeaveTheModelUnchanged)
         text.replace(text.find(from), from.size(), to);
         return text;
     };
+    // "@" stands for the file's path: every message about a value says where it stands.
     struct Case {
         const char *name;
         std::string bytes;
         std::string message;
     };
+    const std::string notAModel = "该文件不包含正确的数据格式，请确认后重试~";
     const Case cases[] = {
-        {"no-sign.txt", good.substr(good.find("\r\n") + 2), "该文件不包含正确的数据格式，请确认后重试~"},
-        {"other-sign.txt", replace(maker::RainModelFileSign, "something else"),
-         "该文件不包含正确的数据格式，请确认后重试~"},
-        {"comma.txt", replace("峰值比例=0.4", "峰值比例=0,4"), "'0,4' is not a valid floating point value"},
-        {"missing-b.txt", replace("b=7\r\n", ""), "'' is not a valid floating point value"},
-        {"bad-lgln.txt", replace("LG_LN=0", "LG_LN=x"), "'x' is not a valid integer value"},
-        {"lgln-2.txt", replace("LG_LN=0", "LG_LN=2"), "LG_LN=2：对数类型只能是0（lgP）或1（lnP）"},
-        {"huge.txt", good + std::string(MaxRainModelFileBytes, ' '), "该文件不包含正确的数据格式，请确认后重试~"},
-        {"binary.txt", std::string("\xFF\xFF\xFF\x00\x81", 5), "该文件不包含正确的数据格式，请确认后重试~"},
+        {"no-sign.txt", good.substr(good.find("\r\n") + 2), notAModel},
+        {"other-sign.txt", replace(maker::RainModelFileSign, "something else"), notAModel},
+        {"comma.txt", replace("峰值比例=0.4", "峰值比例=0,4"), "@ 第9行 峰值比例: '0,4' is not a valid floating point value"},
+        {"b-comma.txt", replace("b=7", "b=7,5"), "@ 第4行 b: '7,5' is not a valid floating point value"},
+        {"missing-b.txt", replace("b=7\r\n", ""), "@: 缺少 b"},
+        {"empty-b.txt", replace("b=7", "b="), "@ 第4行 b: '' is not a valid floating point value"},
+        {"nul-in-a1.txt", replace("a1=9.5981", std::string("a1=9.5\0" "981x", 11)),
+         "@ 第2行 a1: '9.5\\x00981x' is not a valid floating point value"},
+        {"bad-lgln.txt", replace("LG_LN=0", "LG_LN=x"), "@ 第6行 LG_LN: 'x' is not a valid integer value"},
+        {"lgln-2.txt", replace("LG_LN=0", "LG_LN=2"), "@ 第6行 LG_LN: LG_LN=2：对数类型只能是0（lgP）或1（lnP）"},
+        {"r-40.txt", replace("峰值比例=0.4", "峰值比例=40"), "@ 第9行 峰值比例: 峰值比例只能取值(0~1)之间，不包括0和1"},
+        {"r-0.txt", replace("峰值比例=0.4", "峰值比例=0"), "@ 第9行 峰值比例: 峰值比例只能取值(0~1)之间，不包括0和1"},
+        {"lf-lines.txt", "SIGN=" + std::string(maker::RainModelFileSign) + "\na1=1\nc=1\nb=x\n",
+         "@ 第4行 b: 'x' is not a valid floating point value"},
+        {"huge.txt", good + std::string(MaxRainModelFileBytes, ' '), "文件\"@\"太大：雨型文件最多1 MiB"},
+        {"binary.txt", std::string("\xFF\xFF\xFF\x00\x81", 5), notAModel},
     };
     for (const auto &c : cases) {
         TExpressionObject read;
         WriteStartUpModel(read);
         read.a1 = 1234; // a value that a partial update would overwrite
         const auto path = Write(c.name, c.bytes);
+        std::string expected = c.message;
+        if (const auto at = expected.find('@'); at != std::string::npos)
+            expected.replace(at, 1, path);
         try {
             OpenRainModelFile(path, read, '.');
             ADD_FAILURE() << c.name << " accepted";
         } catch (const std::exception &e) {
-            EXPECT_EQ(e.what(), c.message) << c.name;
+            EXPECT_EQ(e.what(), expected) << c.name;
         }
         EXPECT_EQ(read.a1, 1234) << c.name;
         EXPECT_EQ(read.Storm_Percent, 0.4) << c.name;
+    }
+}
+
+TEST_F(RainModelFileTest, SomethingElseThanAFileIsRefusedAtOnce)
+{
+    // Opening a FIFO that no one writes to would otherwise wait for ever.
+    const auto fifo = (dir / "pipe.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    TExpressionObject read;
+    for (const std::string &path : {fifo, dir.string()}) {
+        try {
+            OpenRainModelFile(path, read, '.');
+            ADD_FAILURE() << path << " opened";
+        } catch (const FileError &e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + path + "\". ", 0), 0) << e.what();
+        }
     }
 }
 

@@ -14,6 +14,7 @@ struct RecordedMessage {
     QString kind; // "information", "error" or "question"
     QString text;
     QString caption;
+    bool defaultNo = false; // a question whose Enter answers No
 };
 
 class FakeDesktop : public TDesktop {
@@ -33,9 +34,9 @@ public:
     {
         messages.append({QStringLiteral("error"), text, caption});
     }
-    bool question(QWidget *, const QString &text, const QString &caption) override
+    bool question(QWidget *, const QString &text, const QString &caption, bool defaultNo) override
     {
-        messages.append({QStringLiteral("question"), text, caption});
+        messages.append({QStringLiteral("question"), text, caption, defaultNo});
         return questionAnswer;
     }
     TFileDialogResult saveFile(QWidget *, const TFileDialogSetup &setup) override { return answer(setup); }

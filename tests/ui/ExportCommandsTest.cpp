@@ -110,7 +110,7 @@ TEST_F(WindowTest, AFailedCsvWriteShowsThePathAndOpensNothing)
 {
     TFormHyetra &w = Window();
     QDir().mkpath(Path("data.csv/inside"));
-    desktop.fileAnswers = {{Path("data"), 1}};
+    desktop.fileAnswers = {{Path("data.csv"), 1}};
     Trigger(w, "MenuSaveDataToExcel1");
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].caption, "错误");
@@ -218,4 +218,66 @@ TEST_F(WindowTest, GroupLinkAndAboutBoxOpenThroughTheDesktop)
     EXPECT_TRUE(desktop.opened[0].startsWith("http://"));
     EXPECT_TRUE(desktop.opened[0].contains("/wpa/qunwpa?idkey="));
     EXPECT_TRUE(w.findChild<QAction *>("Menu_AddQQ")->text().startsWith("加Q群"));
+}
+
+TEST_F(WindowTest, EverySaveAsksBeforeReplacingAFileUnderTheFinalName)
+{
+    TFormHyetra &w = Window();
+    struct Case {
+        const char *action;
+        const char *finalName; // typed "x"; the program adds the extension
+    };
+    const Case cases[] = {
+        {"Menu_SaveAs1", "x.txt"},          {"MenuSaveDataToExcel1", "x.csv"},
+        {"MenuSaveDataToWord1", "x.docx"}, {"PNG2", "x.png"},
+        {"Menu_outputResult", "x.docx"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        for (const bool replace : {false, true}) {
+            WriteBytes(Path(c.finalName), "old");
+            desktop.messages.clear();
+            desktop.opened.clear();
+            desktop.questionAnswer = replace;
+            desktop.fileAnswers = {{Path("x"), 3}};
+            Trigger(w, c.action);
+            ASSERT_EQ(desktop.messages.size(), 1);
+            EXPECT_EQ(desktop.messages[0].kind, "question");
+            EXPECT_EQ(desktop.messages[0].text, QString(c.finalName) + " 已存在。\r\n要替换它吗？");
+            EXPECT_TRUE(desktop.messages[0].defaultNo);
+            EXPECT_EQ(ReadFile(Path(c.finalName)) == "old", !replace);
+            EXPECT_EQ(desktop.opened.isEmpty(), !replace || QString(c.action) == "Menu_SaveAs1");
+        }
+        EXPECT_FALSE(QFile::exists(Path("x")));
+    }
+
+    // A name typed with its extension was asked about by the dialog itself.
+    desktop.messages.clear();
+    desktop.fileAnswers = {{Path("x.csv"), 1}};
+    Trigger(w, "MenuSaveDataToExcel1");
+    EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+TEST_F(WindowTest, FileDialogsOpenInTheFolderLastUsedForTheirKind)
+{
+    QDir().mkpath(Path("models"));
+    QDir().mkpath(Path("data"));
+    {
+        TFormHyetra &w = Window();
+        desktop.fileAnswers = {{Path("models/city"), 1}, {Path("data/storm.csv"), 1}};
+        Trigger(w, "Menu_SaveAs1");
+        Trigger(w, "MenuSaveDataToExcel1");
+        EXPECT_EQ(desktop.fileDialogs[0].folder, "");
+    }
+    // The next run: each kind opens where it was used; pictures were never saved.
+    window.reset();
+    desktop.fileDialogs.clear();
+    TFormHyetra &w = Window();
+    for (const char *action : {"Menu_Open1", "MenuSaveDataToWord1", "PNG2"})
+        Trigger(w, action);
+    ASSERT_EQ(desktop.fileDialogs.size(), 3);
+    EXPECT_EQ(desktop.fileDialogs[0].folder, Path("models"));
+    EXPECT_EQ(desktop.fileDialogs[1].folder, Path("data"));
+    EXPECT_EQ(desktop.fileDialogs[2].folder, "");
+    EXPECT_TRUE(QString(ReadFile(OptionsPath())).contains("[FOLDERS]"));
 }

@@ -30,13 +30,6 @@ QByteArray ModelFile(const QString &body)
     return (QString("SIGN=") + maker::RainModelFileSign + "\r\n" + body).toUtf8();
 }
 
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // Runs a menu command as the user would, inside the window's error guard.
 void Trigger(TFormHyetra &w, const char *action) { w.findChild<QAction *>(action)->trigger(); }
 
@@ -118,7 +111,8 @@ TEST_F(WindowTest, OpeningAFileReplacesTheModelAndRecomputes)
     };
     for (const Case &c : cases) {
         w.RainModel.Storm_Time = 120;
-        WriteBytes(Path(c.name), c.bytes);
+        if (!c.bytes.isEmpty())
+            WriteBytes(Path(c.name), c.bytes);
         desktop.fileAnswers = {{Path(c.name), 1}};
         w.Menu_Open1Click();
         EXPECT_EQ(w.RainModel.a1, 10.123456789012) << c.name;
@@ -148,11 +142,15 @@ TEST_F(WindowTest, RejectedFilesLeaveModelAndFileNameAlone)
     const Case cases[] = {
         {"other.txt", "SIGN=something\r\na1=1\r\n", "该文件不包含正确的数据格式，请确认后重试~"},
         {"bad-b.txt", ModelFile("a1=1\r\nc=1\r\nb=x\r\nn=1\r\nLG_LN=0\r\n重现期=2\r\n降雨历时=10\r\n峰值比例=0.5\r\n"),
-         "'x' is not a valid floating point value"},
+         Path("bad-b.txt") + " 第4行 b: 'x' is not a valid floating point value"},
+        {"missing.txt", {}, "Cannot open file \"" + Path("missing.txt") + "\". No such file or directory"},
+        {"folder.txt", {}, "Cannot open file \"" + Path("folder.txt") + "\". Is a directory"},
     };
+    QDir().mkpath(Path("folder.txt"));
     for (const Case &c : cases) {
         desktop.messages.clear();
-        WriteBytes(Path(c.name), c.bytes);
+        if (!c.bytes.isEmpty())
+            WriteBytes(Path(c.name), c.bytes);
         desktop.fileAnswers = {{Path(c.name), 1}};
         Trigger(w, "Menu_Open1");
         ASSERT_EQ(desktop.messages.size(), 1) << c.name;
@@ -162,10 +160,8 @@ TEST_F(WindowTest, RejectedFilesLeaveModelAndFileNameAlone)
         EXPECT_EQ(w.RainModel.a1, 9.5981) << c.name;
         EXPECT_EQ(w.RainModelFileName, Path("current.txt")) << c.name;
     }
-    // A missing file or a cancelled dialog: nothing at all.
+    // A cancelled dialog: nothing at all.
     desktop.messages.clear();
-    desktop.fileAnswers = {{Path("missing.txt"), 1}};
-    Trigger(w, "Menu_Open1");
     Trigger(w, "Menu_Open1");
     EXPECT_TRUE(desktop.messages.isEmpty());
 }
@@ -175,13 +171,19 @@ TEST_F(WindowTest, ASaveThatFailsReportsThePathAndLeavesNoFile)
     TFormHyetra &w = Window();
     const QString target = Path("taken.txt");
     QDir().mkpath(target + "/inside"); // a folder where the file should go
-    desktop.fileAnswers = {{Path("taken"), 1}};
+    desktop.fileAnswers = {{target, 1}};
     Trigger(w, "Menu_SaveAs1");
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].caption, "错误");
     EXPECT_TRUE(desktop.messages[0].text.contains(target));
-    EXPECT_EQ(w.RainModelFileName, target); // the name was taken before the write
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+
+    // Only a name that took the file is kept: 保存雨型 asks again instead of retrying it.
+    EXPECT_EQ(w.RainModelFileName, "");
+    desktop.messages.clear();
+    Trigger(w, "Menu_Save1");
+    EXPECT_EQ(desktop.fileDialogs.size(), 2);
+    EXPECT_TRUE(desktop.messages.isEmpty());
 }
 
 TEST_F(WindowTest, OptionsDialogActsAtOnceAndPrecisionAfterClosing)

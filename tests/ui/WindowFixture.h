@@ -43,6 +43,13 @@ protected:
     QString OptionsPath() const { return dir.path() + "/config/Torvane/Hyetra/options.ini"; }
     QString Path(const QString &name) const { return dir.path() + "/" + name; }
 
+    static void WriteBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
     QByteArray ReadFile(const QString &path) const
     {
         QFile file(path);
