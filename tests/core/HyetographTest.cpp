@@ -191,3 +191,20 @@ TEST(TableTexts, RowsShowMinutesAndPrecisionDecimals)
         ++lines;
     EXPECT_EQ(lines, 122u);
 }
+
+TEST(CalcChicagoRainModel, CoefficientMessageWritesTheFormulaAsChosen)
+{
+    for (const std::uint8_t lgLn : {0, 1}) {
+        TExpressionObject model = StartUp();
+        model.LG_LN = lgLn;
+        model.Storm_RepeatYear = 0; // L(0) is minus infinity either way
+        TRainfallPoints points;
+        try {
+            CalcChicagoRainModel(model, points, 4, false);
+            ADD_FAILURE() << "no error";
+        } catch (const CalculationError &e) {
+            EXPECT_EQ(std::string(e.what()).rfind(lgLn ? "雨力A = A1(1 + C·lnP)" : "雨力A = A1(1 + C·lgP)", 0), 0)
+                << e.what();
+        }
+    }
+}
