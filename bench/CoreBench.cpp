@@ -40,7 +40,7 @@ void BM_TableTexts(benchmark::State &state)
     TExpressionObject model = Storm(static_cast<double>(state.range(0)));
     TRainfallPoints points;
     CalcChicagoRainModel(model, points, 4, state.range(1) != 0);
-    const TPointsTable table(points, 4, '.');
+    const TPointsTable table(points, {4, '.'});
     for (auto _ : state) {
         const std::string csv = TableCsvText(table);
         benchmark::DoNotOptimize(csv.data());

@@ -45,7 +45,7 @@ std::string ChartPng()
 void BM_WordDataExport(benchmark::State &state)
 {
     const TStorm storm = StartUpStorm(static_cast<double>(state.range(0)));
-    const TPointsTable table(storm.points, 4, '.');
+    const TPointsTable table(storm.points, {4, '.'});
     QTemporaryDir folder;
     const std::string path = folder.filePath("data.docx").toStdString();
     for (auto _ : state)
@@ -58,13 +58,13 @@ BENCHMARK(BM_WordDataExport)->Arg(1440)->Unit(benchmark::kMillisecond);
 void BM_CalcBook(benchmark::State &state)
 {
     const TStorm storm = StartUpStorm(static_cast<double>(state.range(0)));
-    const TPointsTable table(storm.points, 4, '.');
+    const TPointsTable table(storm.points, {4, '.'});
     const std::string png = ChartPng();
     QTemporaryDir folder;
     const std::string path = folder.filePath("book.docx").toStdString();
     for (auto _ : state) {
         TDocxDocument doc = CreateNewDoc(CalcBookTemplateBytes());
-        BuildCalcBook(doc, storm.model, 4, '.', png, table);
+        BuildCalcBook(doc, storm.model, {4, '.'}, png, table);
         doc.SaveAs(path);
     }
 }

@@ -20,7 +20,7 @@ namespace hyetra::cli {
 namespace {
 
 // The chart as the window first shows it (all labels, both series), at the book's size.
-QImage ChartPicture(const TExpressionObject &model, const TRainfallPoints &points, int precision)
+QImage ChartPicture(const TExpressionObject &model, const TRainfallPoints &points, const TTextOptions &text)
 {
     THyetographChart chart;
     const QSize size = CalcBookPictureSize(chart.logicalDpiX());
@@ -31,7 +31,7 @@ QImage ChartPicture(const TExpressionObject &model, const TRainfallPoints &point
                                             {chart.leftAxisMaximum(), chart.rightAxisMaximum()});
         chart.setAxisMaxima(axes.left, axes.right);
     }
-    WriteChartLabels(chart, model, precision, '.');
+    WriteChartLabels(chart, model, text);
     for (int label = 0; label < ChartLabelCount; ++label)
         chart.label(static_cast<TChartLabel>(label))->setVisible(true);
     return chart.renderPicture(size);
@@ -53,7 +53,7 @@ std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpre
                                         const TRainfallPoints &points, int argc, char **argv)
 {
     std::vector<TOutputFile> files;
-    const TPointsTable table(points, options.precision, '.');
+    const TPointsTable table(points, options.text);
     if (!options.docxFile.empty())
         files.push_back({options.docxFile, RainDataDocument(table).SaveToBytes()});
     if (options.pictureFile.empty() && options.bookFile.empty())
@@ -69,13 +69,13 @@ std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpre
     });
     QApplication app(argc, argv);
     UseInterfaceFont();
-    const QImage picture = ChartPicture(model, points, options.precision);
+    const QImage picture = ChartPicture(model, points, options.text);
     // The extension was checked with the arguments.
     if (!options.pictureFile.empty())
         files.push_back({options.pictureFile, ChartPictureBytes(picture, options.pictureFile).value()});
     if (!options.bookFile.empty()) {
         TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes());
-        BuildCalcBook(book, model, options.precision, '.', PngBytes(picture), table);
+        BuildCalcBook(book, model, options.text, PngBytes(picture), table);
         files.push_back({options.bookFile, book.SaveToBytes()});
     }
     return files;

@@ -84,7 +84,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args)
             }
             if (precision < 1 || precision > 99)
                 throw UsageError("option --precision must be between 1 and 99");
-            options.precision = static_cast<int>(precision);
+            options.text.precision = static_cast<int>(precision);
         } else {
             throw UsageError("unknown argument '" + arg + "' (see --help)");
         }

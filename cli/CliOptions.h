@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/TextOptions.h"
+
 namespace hyetra::cli {
 
 class UsageError : public std::runtime_error {
@@ -17,7 +19,7 @@ struct TCliOptions {
     std::string modelFile;
     std::optional<double> a1, c, b, n, P, T, r;
     std::optional<int> lgLn;
-    int precision = 4;
+    TTextOptions text; // the decimal point always; precision and unit from the options
     bool calcByShow = false;
     bool summary = false;
     bool help = false;

@@ -57,10 +57,10 @@ int main(int argc, char **argv)
         }
         TExpressionObject model = ModelFromOptions(options);
         TRainfallPoints points;
-        CalcChicagoRainModel(model, points, options.precision, options.calcByShow);
+        CalcChicagoRainModel(model, points, options.text.precision, options.calcByShow);
 
         // Every file is built before any is written, and then all are written or none.
-        const TPointsTable table(points, options.precision, '.');
+        const TPointsTable table(points, options.text);
         std::vector<cli::TOutputFile> outputs;
         if (!options.csvFile.empty())
             outputs.push_back({options.csvFile, TableCsvText(table)});
@@ -74,8 +74,8 @@ int main(int argc, char **argv)
         // Everything is built before anything is printed, so a failure prints nothing.
         std::string out;
         if (options.summary) {
-            out = LabelOverallText(model, options.precision, '.') + "\r\n" +
-                  LabelAverageText(model, options.precision, '.') + "\r\n";
+            out = LabelOverallText(model, options.text) + "\r\n" +
+                  LabelAverageText(model, options.text) + "\r\n";
         } else {
             out = TableCsvText(table);
         }

@@ -20,17 +20,16 @@ std::string LabelRText(const TExpressionObject &model, char decimalSeparator)
     return "峰值比例r=" + FormatGeneral(model.Storm_Percent, decimalSeparator);
 }
 
-std::string LabelOverallText(const TExpressionObject &model, int precision, char decimalSeparator)
+std::string LabelOverallText(const TExpressionObject &model, const TTextOptions &text)
 {
-    return "降雨总量H=" + PrecisionText(model.Strom_Overall_Rainfall, precision, decimalSeparator) +
-           "mm";
+    return "降雨总量H=" + PrecisionText(model.Strom_Overall_Rainfall, text) + "mm";
 }
 
-std::string LabelAverageText(const TExpressionObject &model, int precision, char decimalSeparator)
+std::string LabelAverageText(const TExpressionObject &model, const TTextOptions &text)
 {
     return "平均雨强i=" +
-           PrecisionText(model.Strom_Average_Rainfall_Intensity, precision, decimalSeparator) +
-           "mm/min";
+           PrecisionText(model.Strom_Average_Rainfall_Intensity * IntensityUnitFactor(text.intensityUnit), text) +
+           IntensityUnitText(text.intensityUnit);
 }
 
 } // namespace hyetra

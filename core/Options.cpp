@@ -31,6 +31,8 @@ constexpr std::array<FlagKey, 8> Flags{{
 constexpr const char *FoldersSection = "FOLDERS";
 constexpr const char *PrecisionKey = "Precision";
 constexpr int PrecisionDefault = 4;
+// Written only once it is set or differs from mm/min, so the nine keys stay all a default file holds.
+constexpr const char *IntensityUnitKey = "IntensityUnit";
 
 } // namespace
 
@@ -41,6 +43,8 @@ void LoadOptions(const std::string &FileName, TOptions &options)
         options.*flag.field = ini.ReadInteger(Section, flag.key, flag.def ? 1 : 0) != 0;
     // Taken as read: out-of-range precisions are the dialog's business, not the file's.
     options.Precision = ini.ReadInteger(Section, PrecisionKey, PrecisionDefault);
+    const std::optional<std::string> unit = ini.ReadString(Section, IntensityUnitKey);
+    options.IntensityUnit = IntensityUnitFromToken(unit.value_or("")).value_or(TIntensityUnit::MmPerMin);
 }
 
 void SaveOptions(const std::string &FileName, const TOptions &options)
@@ -50,6 +54,8 @@ void SaveOptions(const std::string &FileName, const TOptions &options)
     for (const FlagKey &flag : Flags)
         ini.WriteInteger(Section, flag.key, options.*flag.field ? 1 : 0);
     ini.WriteInteger(Section, PrecisionKey, options.Precision);
+    if (options.IntensityUnit != TIntensityUnit::MmPerMin || ini.ReadString(Section, IntensityUnitKey))
+        ini.WriteString(Section, IntensityUnitKey, IntensityUnitToken(options.IntensityUnit));
     ini.Save(FileName);
 }
 

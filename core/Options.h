@@ -1,7 +1,9 @@
-// The nine display and precision options and their file options.ini.
+// The nine display and precision options, the intensity unit, and their file options.ini.
 #pragma once
 
 #include <string>
+
+#include "core/IntensityUnit.h"
 
 namespace hyetra {
 
@@ -15,6 +17,7 @@ struct TOptions {
     bool ShowAxis_Intensity = true;
     bool CalcByShow = false;
     int Precision = 4;
+    TIntensityUnit IntensityUnit = TIntensityUnit::MmPerMin;
 
     bool operator==(const TOptions &) const = default;
 };

@@ -4,36 +4,45 @@
 
 namespace hyetra {
 
-std::string PrecisionText(double x, int precision, char decimalSeparator)
+std::string PrecisionText(double x, const TTextOptions &text)
 {
-    return FormatRounded(x, precision, decimalSeparator);
+    return FormatRounded(x, text.precision, text.decimalSeparator);
 }
 
 std::string TableTimeText(const TRainfallPoint &point) { return FormatMinute(point.Time); }
 
-std::string TableIntensityText(const TRainfallPoint &point, int precision, char decimalSeparator)
+std::string TableIntensityText(const TRainfallPoint &point, const TTextOptions &text)
 {
-    return PrecisionText(point.Rainfall_Intensity, precision, decimalSeparator);
+    return PrecisionText(point.Rainfall_Intensity * IntensityUnitFactor(text.intensityUnit), text);
 }
 
-std::string TableDepthText(const TRainfallPoint &point, int precision, char decimalSeparator)
+std::string TableDepthText(const TRainfallPoint &point, const TTextOptions &text)
 {
-    return PrecisionText(point.Overall_Rainfall, precision, decimalSeparator);
+    return PrecisionText(point.Overall_Rainfall, text);
 }
 
-std::string TableCellText(const TRainfallPoint &point, int column, int precision,
-                          char decimalSeparator)
+std::string TableCellText(const TRainfallPoint &point, int column, const TTextOptions &text)
 {
     switch (column) {
     case 0: return TableTimeText(point);
-    case 1: return TableIntensityText(point, precision, decimalSeparator);
-    default: return TableDepthText(point, precision, decimalSeparator);
+    case 1: return TableIntensityText(point, text);
+    default: return TableDepthText(point, text);
+    }
+}
+
+std::string TableHeaderText(int column, TIntensityUnit unit)
+{
+    switch (column) {
+    case 0: return "时间(min)";
+    case 1: return std::string("降雨强度(") + IntensityUnitText(unit) + ")";
+    default: return "降雨总量(mm)";
     }
 }
 
 std::string TableCsvText(const TTableSource &table)
 {
-    std::string out = "时间(min),降雨强度(mm/min),降雨总量(mm)\r\n";
+    std::string out = TableHeaderText(0, table.IntensityUnit()) + ',' + TableHeaderText(1, table.IntensityUnit()) +
+                      ',' + TableHeaderText(2, table.IntensityUnit()) + "\r\n";
     const int rows = table.DataRowCount();
     out.reserve(out.size() + static_cast<std::size_t>(rows) * 32);
     for (int row = 0; row < rows; ++row) {

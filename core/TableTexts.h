@@ -4,21 +4,25 @@
 #include <string>
 
 #include "core/Hyetograph.h"
+#include "core/TextOptions.h"
 
 namespace hyetra {
 
 // Column 0: the minute ("00", "07", "120").
 std::string TableTimeText(const TRainfallPoint &point);
-// Column 1: the intensity rounded to N decimals and written with exactly N decimals.
-std::string TableIntensityText(const TRainfallPoint &point, int precision, char decimalSeparator);
+// Column 1: the intensity in the text's unit, rounded to N decimals and written with exactly N
+// decimals.
+std::string TableIntensityText(const TRainfallPoint &point, const TTextOptions &text);
 // Column 2: the cumulative depth, treated like column 1.
-std::string TableDepthText(const TRainfallPoint &point, int precision, char decimalSeparator);
+std::string TableDepthText(const TRainfallPoint &point, const TTextOptions &text);
 // One of the three above by column index 0..2.
-std::string TableCellText(const TRainfallPoint &point, int column, int precision,
-                          char decimalSeparator);
+std::string TableCellText(const TRainfallPoint &point, int column, const TTextOptions &text);
+
+// The column headers: "时间(min)", "降雨强度(mm/min)" (the unit shown), "降雨总量(mm)".
+std::string TableHeaderText(int column, TIntensityUnit unit);
 
 // The value texts of the labels and reports: RoundToPrecision(N, x) written with N decimals.
-std::string PrecisionText(double x, int precision, char decimalSeparator);
+std::string PrecisionText(double x, const TTextOptions &text);
 
 } // namespace hyetra
 
@@ -30,24 +34,23 @@ public:
     virtual ~TTableSource() = default;
     virtual int DataRowCount() const = 0;
     virtual std::string CellText(int dataRow, int column) const = 0; // column 0..2
+    virtual TIntensityUnit IntensityUnit() const { return TIntensityUnit::MmPerMin; } // of column 1
 };
 
 // The table as freshly computed points show it, without user edits.
 class TPointsTable : public TTableSource {
 public:
-    TPointsTable(const TRainfallPoints &points, int precision, char decimalSeparator)
-        : points_(points), precision_(precision), separator_(decimalSeparator) {}
+    TPointsTable(const TRainfallPoints &points, const TTextOptions &text) : points_(points), text_(text) {}
     int DataRowCount() const override { return static_cast<int>(points_.size()); }
     std::string CellText(int dataRow, int column) const override
     {
-        return TableCellText(points_[static_cast<std::size_t>(dataRow)], column, precision_,
-                             separator_);
+        return TableCellText(points_[static_cast<std::size_t>(dataRow)], column, text_);
     }
+    TIntensityUnit IntensityUnit() const override { return text_.intensityUnit; }
 
 private:
     const TRainfallPoints &points_;
-    int precision_;
-    char separator_;
+    TTextOptions text_;
 };
 
 } // namespace hyetra

@@ -29,21 +29,19 @@ std::string CalcBookParametersText(const TExpressionObject &model, char decimalS
            g(model.Storm_Percent);
 }
 
-std::string CalcBookResultsText(const TExpressionObject &model, int precision,
-                                char decimalSeparator)
+std::string CalcBookResultsText(const TExpressionObject &model, const TTextOptions &text)
 {
-    return "累计降雨总量：" + PrecisionText(model.Strom_Overall_Rainfall, precision, decimalSeparator) +
-           " mm\r\n平均降雨强度：" +
-           PrecisionText(model.Strom_Average_Rainfall_Intensity, precision, decimalSeparator) +
-           " mm/min";
+    return "累计降雨总量：" + PrecisionText(model.Strom_Overall_Rainfall, text) + " mm\r\n平均降雨强度：" +
+           PrecisionText(model.Strom_Average_Rainfall_Intensity * IntensityUnitFactor(text.intensityUnit), text) +
+           " " + IntensityUnitText(text.intensityUnit);
 }
 
-void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, int precision,
-                   char decimalSeparator, const std::string &chartPng, const TTableSource &table)
+void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, const TTextOptions &text,
+                   const std::string &chartPng, const TTableSource &table)
 {
     TDocxRange parameters = FindPlaceholder(doc, CalcBookParametersPlaceholder);
     parameters.SetText("");
-    parameters.InsertAfter(CalcBookParametersText(model, decimalSeparator));
+    parameters.InsertAfter(CalcBookParametersText(model, text.decimalSeparator));
 
     TDocxRange chart = FindPlaceholder(doc, CalcBookChartPlaceholder);
     if (chartPng.empty())
@@ -55,7 +53,7 @@ void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, int preci
 
     TDocxRange results = FindPlaceholder(doc, CalcBookResultsPlaceholder);
     results.SetText("");
-    results.InsertAfter(CalcBookResultsText(model, precision, decimalSeparator));
+    results.InsertAfter(CalcBookResultsText(model, text));
 }
 
 } // namespace hyetra

@@ -20,15 +20,14 @@ inline constexpr const char *CalcBookResultsPlaceholder = "【*计算结果*】"
 // "峰值比例：r=0.4", joined by "\r\n"; numbers in the general format.
 std::string CalcBookParametersText(const TExpressionObject &model, char decimalSeparator);
 
-// "累计降雨总量：<H> mm\r\n平均降雨强度：<i> mm/min", each total rounded to `precision` decimals
-// and written with exactly that many.
-std::string CalcBookResultsText(const TExpressionObject &model, int precision,
-                                char decimalSeparator);
+// "累计降雨总量：<H> mm\r\n平均降雨强度：<i> mm/min", each total rounded to the text's precision
+// and written with exactly that many decimals, i in the text's unit.
+std::string CalcBookResultsText(const TExpressionObject &model, const TTextOptions &text);
 
 // Fills a document made from the template: the parameters, the chart picture (PNG; shown at its
 // pixel size at 96 dpi, none for empty bytes), the data table and the totals take the places of
 // the four placeholders. Throws DocxError when a placeholder is missing.
-void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, int precision,
-                   char decimalSeparator, const std::string &chartPng, const TTableSource &table);
+void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, const TTextOptions &text,
+                   const std::string &chartPng, const TTableSource &table);
 
 } // namespace hyetra

@@ -30,16 +30,16 @@ TAxisMaxima AxisMaxima(const TSeriesMaxima &maxima, bool overallShown, bool inte
     return current;
 }
 
-void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, int precision,
-                      char decimalSeparator)
+void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, const TTextOptions &options)
 {
+    const char decimalSeparator = options.decimalSeparator;
     const auto text = [](const std::string &utf8) { return QString::fromStdString(utf8); };
     chart.setLabelText(Label_P, text(LabelPText(model, decimalSeparator)));
     chart.setLabelText(Label_T, text(LabelTText(model, decimalSeparator)));
     chart.setLabelText(Label_r, text(LabelRText(model, decimalSeparator)));
-    chart.setLabelText(Label_Overall_Rainfall, text(LabelOverallText(model, precision, decimalSeparator)));
+    chart.setLabelText(Label_Overall_Rainfall, text(LabelOverallText(model, options)));
     chart.setLabelText(Label_Average_Rainfall_Intensity,
-                       text(LabelAverageText(model, precision, decimalSeparator)));
+                       text(LabelAverageText(model, options)));
 }
 
 QSize CalcBookPictureSize(int dpi) { return {static_cast<int>(std::trunc(dpi * 146.4 / 25.4)), 400}; }

@@ -6,6 +6,7 @@
 
 #include "core/Hyetograph.h"
 #include "core/RainModel.h"
+#include "core/TextOptions.h"
 #include "ui/HyetographChart.h"
 
 namespace hyetra {
@@ -29,8 +30,7 @@ TAxisMaxima AxisMaxima(const TSeriesMaxima &maxima, bool overallShown, bool inte
                        TAxisMaxima current);
 
 // The texts of the five labels for the model's inputs and totals.
-void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, int precision,
-                      char decimalSeparator);
+void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, const TTextOptions &options);
 
 // The calculation book's chart picture: Trunc(dpi × 146.4 / 25.4) × 400 pixels.
 QSize CalcBookPictureSize(int dpi);

@@ -6,13 +6,11 @@
 
 namespace hyetra {
 
-void TRainTableModel::publish(std::shared_ptr<const TRainfallPoints> points, int precision,
-                              char decimalSeparator)
+void TRainTableModel::publish(std::shared_ptr<const TRainfallPoints> points, const TTextOptions &text)
 {
     beginResetModel();
     mPoints = std::move(points);
-    mPrecision = precision;
-    mSeparator = decimalSeparator;
+    mText = text;
     mEdits.clear();
     endResetModel();
 }
@@ -28,7 +26,7 @@ int TRainTableModel::columnCount(const QModelIndex &parent) const { return paren
 
 QString TRainTableModel::publishedText(std::size_t row, int column) const
 {
-    return QString::fromStdString(TableCellText((*mPoints)[row], column, mPrecision, mSeparator));
+    return QString::fromStdString(TableCellText((*mPoints)[row], column, mText));
 }
 
 QString TRainTableModel::cellText(int row, int column) const

@@ -19,8 +19,8 @@ class TRainTableModel : public QAbstractTableModel, public TTableSource {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Shows these points with `precision` decimals; user edits are dropped.
-    void publish(std::shared_ptr<const TRainfallPoints> points, int precision, char decimalSeparator);
+    // Shows these points as `text` writes them; user edits are dropped.
+    void publish(std::shared_ptr<const TRainfallPoints> points, const TTextOptions &text);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -38,6 +38,7 @@ public:
     QStringList longestTexts(int column) const;
     int DataRowCount() const override { return rowCount(); }
     std::string CellText(int dataRow, int column) const override;
+    TIntensityUnit IntensityUnit() const override { return mText.intensityUnit; }
 
 private:
     static quint64 key(int row, int column)
@@ -47,8 +48,7 @@ private:
     QString publishedText(std::size_t row, int column) const;
 
     std::shared_ptr<const TRainfallPoints> mPoints;
-    int mPrecision = 4;
-    char mSeparator = '.';
+    TTextOptions mText;
     QHash<quint64, QString> mEdits;
 };
 

@@ -328,7 +328,7 @@ void TFormHyetra::RefreshRainModel()
     RainfallPoints = std::make_shared<TRainfallPoints>();
     ApplyOptionsToWindow();
     CalcChicagoRainModel();
-    WriteChartLabels(*Chart1, RainModel, Options.Precision, mDecimalSeparator);
+    WriteChartLabels(*Chart1, RainModel, textOptions());
 }
 
 void TFormHyetra::ApplyOptionsToWindow()
@@ -355,7 +355,7 @@ void TFormHyetra::CalcChicagoRainModel()
 
 void TFormHyetra::ShowRainfallPoints()
 {
-    GridModel->publish(RainfallPoints, Options.Precision, mDecimalSeparator);
+    GridModel->publish(RainfallPoints, textOptions());
     for (int column = 0; column < GridModel->columnCount(); ++column)
         GridData->fitColumn(column, GridColumnWidths[column], GridModel->longestTexts(column));
     Chart1->setPoints(*RainfallPoints);
@@ -607,7 +607,7 @@ void TFormHyetra::Button_OutputResultClick()
     if (!picture.save(&buffer, "PNG"))
         throw std::runtime_error("无法生成曲线图片");
     TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes());
-    BuildCalcBook(book, RainModel, Options.Precision, mDecimalSeparator, png.toStdString(), *GridModel);
+    BuildCalcBook(book, RainModel, textOptions(), png.toStdString(), *GridModel);
 
     TFileDialogSetup setup;
     setup.title = "保存计算书";

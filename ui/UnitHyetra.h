@@ -11,6 +11,7 @@
 #include "core/Hyetograph.h"
 #include "core/Options.h"
 #include "core/RainModel.h"
+#include "core/TextOptions.h"
 #include "ui/HyetographChart.h"
 #include "ui/Seams.h"
 
@@ -104,6 +105,8 @@ public:
     double Max_Overall_Rainfall = 0;
 
     char decimalSeparator() const { return mDecimalSeparator; }
+    // How the window writes computed values: the options' precision and unit, the locale's separator.
+    TTextOptions textOptions() const { return {Options.Precision, mDecimalSeparator, Options.IntensityUnit}; }
     // The chart picture of the calculation book: Trunc(PPI × 146.4 / 25.4) × 400.
     QSize calcBookPictureSize() const;
 

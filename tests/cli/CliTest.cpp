@@ -46,7 +46,7 @@ std::string TableOf(TExpressionObject model, int precision, bool calcByShow)
 {
     TRainfallPoints points;
     CalcChicagoRainModel(model, points, precision, calcByShow);
-    return TableCsvText(TPointsTable(points, precision, '.'));
+    return TableCsvText(TPointsTable(points, {precision, '.'}));
 }
 
 } // namespace

@@ -63,8 +63,8 @@ TEST(CalcChicagoRainModel, StartUpModelShapeAndTotals)
     EXPECT_NEAR(model.Strom_Overall_Rainfall, StartUpH, 1e-9);
     EXPECT_DOUBLE_EQ(model.Strom_Average_Rainfall_Intensity, model.Strom_Overall_Rainfall / 120);
     EXPECT_NEAR(model.Strom_Average_Rainfall_Intensity, StartUpI, 1e-11);
-    EXPECT_EQ(LabelOverallText(model, 4, '.'), "降雨总量H=60.6345mm");
-    EXPECT_EQ(LabelAverageText(model, 4, '.'), "平均雨强i=0.5053mm/min");
+    EXPECT_EQ(LabelOverallText(model, {4, '.'}), "降雨总量H=60.6345mm");
+    EXPECT_EQ(LabelAverageText(model, {4, '.'}), "平均雨强i=0.5053mm/min");
 }
 
 TEST(CalcChicagoRainModel, CalcByShowSumsTheRoundedIntensities)
@@ -77,8 +77,8 @@ TEST(CalcChicagoRainModel, CalcByShowSumsTheRoundedIntensities)
     for (std::size_t k = 0; k < shownPoints.size(); ++k) {
         EXPECT_EQ(shownPoints[k].Rainfall_Intensity,
                   RoundToPrecision(2, exactPoints[k].Rainfall_Intensity));
-        EXPECT_EQ(TableIntensityText(shownPoints[k], 2, '.'),
-                  TableIntensityText(exactPoints[k], 2, '.'));
+        EXPECT_EQ(TableIntensityText(shownPoints[k], {2, '.'}),
+                  TableIntensityText(exactPoints[k], {2, '.'}));
         sum += shownPoints[k].Rainfall_Intensity;
     }
     EXPECT_DOUBLE_EQ(shown.Strom_Overall_Rainfall, sum);
@@ -176,7 +176,7 @@ TEST(TableTexts, RowsShowMinutesAndPrecisionDecimals)
     TExpressionObject model = StartUp();
     TRainfallPoints points;
     CalcChicagoRainModel(model, points, 6, false);
-    const TPointsTable table(points, 6, ',');
+    const TPointsTable table(points, {6, ','});
     EXPECT_EQ(table.DataRowCount(), 121);
     EXPECT_EQ(table.CellText(0, 0), "00");
     EXPECT_EQ(table.CellText(7, 0), "07");

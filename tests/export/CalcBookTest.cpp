@@ -54,7 +54,7 @@ std::string MakeBook(const TTableSource &table, const std::string &chartPng, int
                      const std::string &templateBytes = CalcBookTemplateBytes())
 {
     TDocxDocument doc = CreateNewDoc(templateBytes);
-    BuildCalcBook(doc, StartUpModel(), precision, '.', chartPng, table);
+    BuildCalcBook(doc, StartUpModel(), {precision, '.'}, chartPng, table);
     return doc.SaveToBytes();
 }
 
@@ -141,7 +141,7 @@ TEST(CalcBookTexts, ParametersAndResults)
         {0, "累计降雨总量：61 mm\r\n平均降雨强度：1 mm/min"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CalcBookResultsText(model, c.precision, '.'), c.expected) << c.precision;
+        EXPECT_EQ(CalcBookResultsText(model, {c.precision, '.'}), c.expected) << c.precision;
 }
 
 TEST(CalcBook, EveryPlaceholderIsReplaced)
@@ -251,7 +251,7 @@ TEST(CalcBook, ConvertsToPdfWithLibreOffice)
     test::TTempFolder folder;
     const std::string book = folder.Path() + "/book.docx";
     TDocxDocument doc = CreateNewDoc(CalcBookTemplateBytes());
-    BuildCalcBook(doc, StartUpModel(), 4, '.', test::MakePng(553, 400), test::MinuteTable(121));
+    BuildCalcBook(doc, StartUpModel(), {4, '.'}, test::MakePng(553, 400), test::MinuteTable(121));
     doc.SaveAs(book);
     const std::string command = "'" + soffice + "' -env:UserInstallation=file://" + folder.Path() +
                                 "/profile --headless --convert-to pdf --outdir '" + folder.Path() +

@@ -53,7 +53,7 @@ void MakeEmpty(TFormHyetra &w)
 void MakeBlank(TFormHyetra &w)
 {
     MakeEmpty(w);
-    w.GridModel->publish(std::make_shared<TRainfallPoints>(), 4, '.');
+    w.GridModel->publish(std::make_shared<TRainfallPoints>(), {4, '.'});
     w.Chart1->clearPoints();
 }
 

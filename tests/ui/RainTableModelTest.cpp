@@ -20,7 +20,7 @@ TEST(RainTableModelTest, LongestTextsAreThoseOfTheExtremeAndNonFiniteValues)
     });
     TRainTableModel model;
     EXPECT_TRUE(model.longestTexts(1).isEmpty()); // nothing published
-    model.publish(points, 2, ',');
+    model.publish(points, {2, ','});
     ASSERT_TRUE(model.setData(model.index(1, 1), "an edit is no published text", Qt::EditRole));
 
     const struct {
