@@ -27,6 +27,13 @@ constexpr Line FloatLinesAfter[] = {{"重现期", &TExpressionObject::Storm_Repe
                                     {"降雨历时", &TExpressionObject::Storm_Time},
                                     {"峰值比例", &TExpressionObject::Storm_Percent, PeakRatioProblem}};
 
+// The design-storm lines, after the nine.
+constexpr const char *StepKey = "时段";
+constexpr const char *MethodKey = "计算方法";
+constexpr const char *ReturnPeriodsKey = "重现期组";
+constexpr const char *FormulaFormKey = "公式形式";
+constexpr const char *AqKey = "Aq";
+
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
@@ -133,7 +140,8 @@ std::optional<KeyLine> FindKeyLine(std::string_view text, std::string_view name)
 
 } // namespace
 
-std::string RainModelFileText(const TExpressionObject &model, char decimalSeparator)
+std::string RainModelFileText(const TExpressionObject &model, char decimalSeparator,
+                              const TDesignStormSettings &settings)
 {
     std::string text = "SIGN=";
     text += maker::RainModelFileSign;
@@ -149,13 +157,24 @@ std::string RainModelFileText(const TExpressionObject &model, char decimalSepara
     add("LG_LN", std::to_string(model.LG_LN));
     for (const Line &line : FloatLinesAfter)
         add(line.name, FormatGeneral(model.*line.field, decimalSeparator));
+    const TDesignStormSettings defaults;
+    if (settings.stepMin != defaults.stepMin)
+        add(StepKey, FormatGeneral(settings.stepMin, decimalSeparator));
+    if (settings.method != defaults.method)
+        add(MethodKey, StormMethodToken(settings.method));
+    if (ReturnPeriodsOf(model, settings) != std::vector<double>{model.Storm_RepeatYear})
+        add(ReturnPeriodsKey, ReturnPeriodsText(settings.returnPeriods, decimalSeparator));
+    if (settings.qForm) {
+        add(FormulaFormKey, "q");
+        add(AqKey, FormatGeneral(settings.aq, decimalSeparator));
+    }
     return text;
 }
 
-void SaveRainModelFile(const std::string &path, const TExpressionObject &model,
-                       char decimalSeparator)
+void SaveRainModelFile(const std::string &path, const TExpressionObject &model, char decimalSeparator,
+                       const TDesignStormSettings &settings)
 {
-    WriteFileWhole(path, RainModelFileText(model, decimalSeparator));
+    WriteFileWhole(path, RainModelFileText(model, decimalSeparator, settings));
 }
 
 std::string DecodeTextFile(std::string_view bytes)
@@ -176,7 +195,7 @@ std::string DecodeTextFile(std::string_view bytes)
 }
 
 void ParseRainModelText(std::string_view text, TExpressionObject &model, char decimalSeparator,
-                        std::string_view source)
+                        std::string_view source, TDesignStormSettings *settings)
 {
     const auto sign = FindKeyLine(text, "SIGN");
     if (!sign || sign->value != maker::RainModelFileSign)
@@ -214,10 +233,40 @@ void ParseRainModelText(std::string_view text, TExpressionObject &model, char de
     });
     for (const Line &line : FloatLinesAfter)
         result.*line.field = number(line);
+
+    // The design-storm lines are optional: files of older versions have none.
+    TDesignStormSettings storm;
+    const auto optional = [&](const char *name, auto convert, auto &field) {
+        if (FindKeyLine(text, name))
+            field = read(name, convert);
+    };
+    optional(StepKey, [&](std::string_view value) {
+        const double step = ParseFloat(value, decimalSeparator);
+        if (const auto problem = StepProblem(step, result.Storm_Time))
+            throw std::domain_error(*problem);
+        return step;
+    }, storm.stepMin);
+    optional(MethodKey, [](std::string_view value) {
+        if (const auto method = StormMethodFromToken(value))
+            return *method;
+        throw std::domain_error("'" + std::string(value) + "'：计算方法只能是point（瞬时强度）或block（时段平均）");
+    }, storm.method);
+    optional(ReturnPeriodsKey, [&](std::string_view value) { return ParseReturnPeriods(value, decimalSeparator); },
+             storm.returnPeriods);
+    optional(FormulaFormKey, [](std::string_view value) {
+        if (value == "q" || value == "i")
+            return value == "q";
+        throw std::domain_error("'" + std::string(value) + "'：公式形式只能是i或q");
+    }, storm.qForm);
+    if (storm.qForm)
+        storm.aq = read(AqKey, [&](std::string_view value) { return ParseFloat(value, decimalSeparator); });
+    if (settings)
+        *settings = storm;
     model = result;
 }
 
-void OpenRainModelFile(const std::string &path, TExpressionObject &model, char decimalSeparator)
+void OpenRainModelFile(const std::string &path, TExpressionObject &model, char decimalSeparator,
+                       TDesignStormSettings *settings)
 {
     std::string bytes;
     try {
@@ -225,7 +274,7 @@ void OpenRainModelFile(const std::string &path, TExpressionObject &model, char d
     } catch (const FileTooLargeError &) {
         throw FileTooLargeError("文件\"" + path + "\"太大：雨型文件最多1 MiB");
     }
-    ParseRainModelText(DecodeTextFile(bytes), model, decimalSeparator, path);
+    ParseRainModelText(DecodeTextFile(bytes), model, decimalSeparator, path, settings);
 }
 
 } // namespace hyetra

@@ -1,0 +1,221 @@
+#include "core/DesignStorm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/MassCurve.h"
+#include "core/Numbers.h"
+
+namespace hyetra {
+
+namespace {
+
+// Step counts tolerate the rounding of T / Δ (120 / 0.1 is 1199.999…).
+constexpr double CountSlack = 1e-9;
+
+void RequireFinite(double value, const char *what, double timeMin)
+{
+    if (!std::isfinite(value))
+        throw CalculationError(std::string(what) + "（第" + FormatGeneral(timeMin) + "分钟）不是有限数值：" +
+                               FormatGeneral(value));
+}
+
+TChicagoShape ShapeOf(const TExpressionObject &model, double returnPeriod)
+{
+    TExpressionObject atP = model;
+    atP.Storm_RepeatYear = returnPeriod;
+    double A = 0;
+    try {
+        A = RainCoefficient(atP);
+    } catch (const std::domain_error &e) {
+        throw CalculationError(e.what());
+    }
+    if (!std::isfinite(A))
+        throw CalculationError(std::string("雨力A = A1(1 + C·") + LogarithmName(model) + ")不是有限数值：" +
+                               FormatGeneral(A));
+    return {A, model.b, model.n, model.Storm_Time, model.Storm_Percent};
+}
+
+// The formula's intensity at t, written as the one-minute hyetograph writes it.
+double ChicagoIntensity(const TChicagoShape &shape, double t)
+{
+    const double r = shape.peakRatio;
+    const double p = r * shape.durationMin;
+    const double x = p < t ? std::fabs(t - p) / (1 - r) : std::fabs(t - p) / r;
+    return shape.A * ((1 - shape.n) * x + shape.b) / std::pow(x + shape.b, 1 + shape.n);
+}
+
+std::vector<TStormStep> PointSteps(const TChicagoShape &shape, double step, int precision, bool calcByShow)
+{
+    const auto count = static_cast<long long>(std::floor(shape.durationMin / step + CountSlack));
+    std::vector<TStormStep> steps;
+    steps.reserve(static_cast<std::size_t>(count) + 1);
+    double cumulative = 0;
+    for (long long k = 0; k <= count; ++k) {
+        const double start = static_cast<double>(k) * step;
+        double intensity = ChicagoIntensity(shape, start);
+        RequireFinite(intensity, "降雨强度i", start);
+        if (calcByShow)
+            intensity = RoundToPrecision(precision, intensity);
+        const double depth = intensity * step;
+        cumulative += depth;
+        steps.push_back({start, start + step, intensity, depth, cumulative});
+    }
+    return steps;
+}
+
+std::vector<TStormStep> BlockSteps(const TChicagoShape &shape, double step, int precision, bool calcByShow)
+{
+    const double T = shape.durationMin;
+    const auto count = static_cast<long long>(std::ceil(T / step - CountSlack));
+    std::vector<TStormStep> steps;
+    steps.reserve(static_cast<std::size_t>(count));
+    double before = 0;     // M(t0)
+    double cumulative = 0; // what the steps so far add up to
+    for (long long k = 0; k < count; ++k) {
+        const double start = static_cast<double>(k) * step;
+        const double end = k + 1 == count ? T : std::min(static_cast<double>(k + 1) * step, T);
+        const double after = MassCurve(shape, end);
+        RequireFinite(after, "累计降雨量M(t)", end);
+        double depth = after - before;
+        double intensity = depth / (end - start);
+        if (calcByShow) {
+            intensity = RoundToPrecision(precision, intensity);
+            depth = intensity * (end - start);
+            cumulative += depth;
+        } else {
+            cumulative = after;
+        }
+        steps.push_back({start, end, intensity, depth, cumulative});
+        before = after;
+    }
+    return steps;
+}
+
+} // namespace
+
+const char *StormMethodToken(TStormMethod method) { return method == TStormMethod::Block ? "block" : "point"; }
+
+std::optional<TStormMethod> StormMethodFromToken(std::string_view token)
+{
+    if (token == "point")
+        return TStormMethod::Point;
+    if (token == "block")
+        return TStormMethod::Block;
+    return std::nullopt;
+}
+
+std::vector<double> ReturnPeriodsOf(const TExpressionObject &model, const TDesignStormSettings &settings)
+{
+    if (settings.returnPeriods.empty())
+        return {model.Storm_RepeatYear};
+    return settings.returnPeriods;
+}
+
+std::optional<std::string> StepProblem(double stepMin, double durationMin)
+{
+    if (stepMin > 0 && std::isfinite(stepMin) && !(stepMin > durationMin))
+        return std::nullopt;
+    return "时段必须大于0，且不超过降雨历时";
+}
+
+std::vector<double> ParseReturnPeriods(std::string_view text, char decimalSeparator)
+{
+    const std::string_view ascii = decimalSeparator == ',' ? "; \t" : ",; \t";
+    std::vector<double> periods;
+    std::string item;
+    const auto flush = [&] {
+        if (!item.empty())
+            periods.push_back(ParseFloat(item, decimalSeparator));
+        item.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // The full-width comma and semicolon, as typed with a Chinese input method.
+        if (text.substr(i, 3) == "，" || text.substr(i, 3) == "；") {
+            flush();
+            i += 2;
+        } else if (ascii.find(text[i]) != std::string_view::npos) {
+            flush();
+        } else {
+            item += text[i];
+        }
+    }
+    flush();
+    if (periods.empty())
+        throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+    return periods;
+}
+
+std::string ReturnPeriodsText(const std::vector<double> &periods, char decimalSeparator)
+{
+    std::string text;
+    for (const double P : periods) {
+        if (!text.empty())
+            text += decimalSeparator == ',' ? ';' : ',';
+        text += FormatGeneral(P, decimalSeparator);
+    }
+    return text;
+}
+
+TRainfallPoints TDesignStorm::Points() const
+{
+    TRainfallPoints points;
+    points.reserve(steps.size());
+    for (const TStormStep &step : steps)
+        points.push_back({step.startMin, step.intensity, step.cumulative});
+    return points;
+}
+
+TDesignStorm ComputeDesignStorm(const TExpressionObject &model, double returnPeriod,
+                                const TDesignStormSettings &settings, int precision, bool calcByShow)
+{
+    TDesignStorm storm;
+    storm.returnPeriod = returnPeriod;
+    const double T = model.Storm_Time;
+    if (settings.method == TStormMethod::Point && settings.stepMin == 1) {
+        // The one-minute hyetograph is the reference: reuse it, errors and all.
+        TExpressionObject atP = model;
+        atP.Storm_RepeatYear = returnPeriod;
+        TRainfallPoints points;
+        CalcChicagoRainModel(atP, points, precision, calcByShow);
+        storm.steps.reserve(points.size());
+        for (const TRainfallPoint &point : points)
+            storm.steps.push_back({point.Time, point.Time + 1, point.Rainfall_Intensity, point.Rainfall_Intensity,
+                                   point.Overall_Rainfall});
+        storm.totalDepth = atP.Strom_Overall_Rainfall;
+        storm.averageIntensity = atP.Strom_Average_Rainfall_Intensity;
+    } else {
+        if (!(T > 0) || T > MaxStormMinutes)
+            throw CalculationError("降雨历时T=" + FormatGeneral(T) + "分钟：必须大于0，最多" +
+                                   FormatGeneral(MaxStormMinutes) + "分钟");
+        if (const auto problem = StepProblem(settings.stepMin, T))
+            throw CalculationError(*problem);
+        if (T / settings.stepMin > MaxStormMinutes)
+            throw CalculationError("时段太短：降雨历时内最多" + FormatGeneral(MaxStormMinutes) + "个时段");
+        if (const auto problem = PeakRatioProblem(model.Storm_Percent);
+            problem && settings.method == TStormMethod::Point)
+            throw CalculationError(*problem);
+        if (!(model.Storm_Percent >= 0 && model.Storm_Percent <= 1))
+            throw CalculationError("峰值比例r只能取值0~1之间");
+        const TChicagoShape shape = ShapeOf(model, returnPeriod);
+        storm.steps = settings.method == TStormMethod::Block ? BlockSteps(shape, settings.stepMin, precision, calcByShow)
+                                                             : PointSteps(shape, settings.stepMin, precision, calcByShow);
+        storm.totalDepth = storm.steps.back().cumulative;
+        RequireFinite(storm.totalDepth, "降雨总量H", T);
+        storm.averageIntensity = storm.totalDepth / T;
+    }
+    for (const TStormStep &step : storm.steps)
+        storm.peakIntensity = std::max(storm.peakIntensity, step.intensity);
+    return storm;
+}
+
+std::vector<TDesignStorm> ComputeStormSet(const TExpressionObject &model, const TDesignStormSettings &settings,
+                                          int precision, bool calcByShow)
+{
+    std::vector<TDesignStorm> storms;
+    for (const double P : ReturnPeriodsOf(model, settings))
+        storms.push_back(ComputeDesignStorm(model, P, settings, precision, calcByShow));
+    return storms;
+}
+
+} // namespace hyetra

@@ -1,0 +1,82 @@
+// Design storms as network models take them: a step other than one minute, the point or the
+// block method, and several return periods at once. Beside the one-minute hyetograph
+// (Hyetograph.h), which stays the reference at step 1 with the point method. Used by the
+// window, the command line, the rain model file and the exports.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Hyetograph.h"
+#include "core/RainModel.h"
+
+namespace hyetra {
+
+enum class TStormMethod {
+    Point, // 瞬时强度: the formula's intensity at the start of each step; depth i·Δ
+    Block, // 时段平均: each step's average intensity from the mass curve; depth M(t1) − M(t0)
+};
+
+// File and command-line tokens ("point", "block"), never translated.
+const char *StormMethodToken(TStormMethod method);
+std::optional<TStormMethod> StormMethodFromToken(std::string_view token);
+
+// What a design storm needs beyond the rain model's eight inputs. The defaults give the
+// one-minute point hyetograph of the model's own P.
+struct TDesignStormSettings {
+    double stepMin = 1;                  // Δ, minutes, 0 < Δ <= T
+    TStormMethod method = TStormMethod::Point;
+    std::vector<double> returnPeriods;   // years; empty: the model's P alone
+    // How the formula was typed: in q form the first parameter was Aq (L/(s·hm²)), and the
+    // model's a1 holds Aq / 167.
+    bool qForm = false;
+    double aq = 0;
+
+    bool operator==(const TDesignStormSettings &) const = default;
+};
+
+// The return periods a storm set computes: the settings' list, or the model's P.
+std::vector<double> ReturnPeriodsOf(const TExpressionObject &model, const TDesignStormSettings &settings);
+
+// The first problem of a step for a storm of T minutes, or nothing: "时段必须大于0，且不超过降雨历时".
+std::optional<std::string> StepProblem(double stepMin, double durationMin);
+
+// A list of return periods as typed: numbers separated by ',' (';' where the decimal separator
+// is ','), '，', '；' or blanks. Throws ConversionError for an empty list or a bad number.
+std::vector<double> ParseReturnPeriods(std::string_view text, char decimalSeparator);
+std::string ReturnPeriodsText(const std::vector<double> &periods, char decimalSeparator);
+
+// One step of a design storm. Times in minutes from the storm's start.
+struct TStormStep {
+    double startMin;
+    double endMin;
+    double intensity;  // mm/min
+    double depth;      // mm fallen in the step
+    double cumulative; // mm fallen from the start to the end of the step
+};
+
+struct TDesignStorm {
+    double returnPeriod = 0;        // years
+    std::vector<TStormStep> steps;
+    double totalDepth = 0;          // H, mm
+    double averageIntensity = 0;    // H / T, mm/min
+    double peakIntensity = 0;       // mm/min
+
+    // The steps as the table and the chart take them: time = step start, the intensity and the
+    // cumulative depth.
+    TRainfallPoints Points() const;
+};
+
+// One storm for the return period P. The point method at step 1 gives exactly the points and
+// totals of CalcChicagoRainModel; the block method's H is D(T). With calcByShow each intensity
+// is rounded to `precision` decimals before it makes a depth. Throws CalculationError.
+TDesignStorm ComputeDesignStorm(const TExpressionObject &model, double returnPeriod,
+                                const TDesignStormSettings &settings, int precision, bool calcByShow);
+
+// One storm per return period, in the settings' order.
+std::vector<TDesignStorm> ComputeStormSet(const TExpressionObject &model, const TDesignStormSettings &settings,
+                                          int precision, bool calcByShow);
+
+} // namespace hyetra
