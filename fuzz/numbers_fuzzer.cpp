@@ -23,10 +23,21 @@ std::string Show(double x, int n)
 }
 
 // The conversion message as what() carries it: a C string, so it ends at a NUL of the text.
+// The whole text is shown, control bytes as \xNN, so a NUL never cuts the message short.
 std::string Message(const std::string &text, const char *kind)
 {
-    const std::string message = "'" + text + "' is not a valid " + kind + " value";
-    return message.substr(0, message.find('\0'));
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return "'" + shown + "' is not a valid " + kind + " value";
 }
 
 void CheckDouble(double x, int n, char separator)
