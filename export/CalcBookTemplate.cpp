@@ -6,13 +6,21 @@
 
 namespace hyetra {
 
-std::string CalcBookTemplateBytes()
+namespace {
+
+std::string ResourceBytes(const char *name)
 {
-    QFile file(QString::fromLatin1(CalcBookTemplateResource));
+    QFile file(QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
         throw DocxError("The calculation-book template is not built into the program");
     const QByteArray bytes = file.readAll();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
+
+} // namespace
+
+std::string CalcBookTemplateBytes() { return ResourceBytes(CalcBookTemplateResource); }
+
+std::string CalcBookBlockMethodXml() { return ResourceBytes(CalcBookBlockMethodResource); }
 
 } // namespace hyetra

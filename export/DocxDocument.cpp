@@ -31,9 +31,11 @@ const char *const XmlDeclaration =
 
 const std::string NotADocument = "The document is not a valid Word (.docx) file: ";
 
-// 96 dpi: one pixel is 914400 / 96 English Metric Units.
-constexpr long long EmuPerPixel = 9525;
+// 914400 English Metric Units to the inch; a pixel shown at 96 dpi is 0.75 points.
+constexpr double EmuPerPoint = 12700;
+constexpr double PointsPerPixel = 0.75;
 constexpr std::uint32_t MaxPicturePixels = 100000;
+constexpr double MaxPicturePoints = 22 * 72; // the widest page a word processor takes
 constexpr int MaxTableRows = 32767;
 constexpr int MaxTableColumns = 63;
 
@@ -672,7 +674,7 @@ struct TDocxDocument::Impl {
         return width > 720 ? width : 9026;
     }
 
-    void EnsureRootNamespace(const char *prefix, const char *uri)
+    void EnsureRootNamespace(const char *prefix, const char *uri, const char *action)
     {
         xml_node root = body.parent();
         const std::string name = std::string("xmlns:") + prefix;
@@ -680,7 +682,7 @@ struct TDocxDocument::Impl {
         if (!declared)
             root.append_attribute(name.c_str()) = uri;
         else if (std::string_view(declared.value()) != uri)
-            throw DocxError(std::string("Cannot insert the picture: the document uses the prefix \"") +
+            throw DocxError(std::string("Cannot ") + action + ": the document uses the prefix \"" +
                             prefix + "\" for another namespace");
     }
 
@@ -954,13 +956,22 @@ void TDocxRange::InsertAfter(std::string_view text)
 
 void TDocxRange::InsertPicture(std::string_view pngBytes)
 {
-    CheckRange(doc_, generation_);
     const TPngSize size = ReadPngSize(pngBytes);
+    InsertPicture(pngBytes, {size.width * PointsPerPixel, size.height * PointsPerPixel});
+}
+
+void TDocxRange::InsertPicture(std::string_view pngBytes, TPictureSize shown)
+{
+    CheckRange(doc_, generation_);
+    ReadPngSize(pngBytes);
+    if (!(shown.widthPoints > 0 && shown.widthPoints <= MaxPicturePoints && shown.heightPoints > 0 &&
+          shown.heightPoints <= MaxPicturePoints))
+        throw DocxError("Cannot insert the picture: it cannot be shown at " + std::to_string(shown.widthPoints) +
+                        " x " + std::to_string(shown.heightPoints) + " points");
     // Declared once on the root, as word processors write them.
-    doc_->EnsureRootNamespace("r", RelNamespace);
-    doc_->EnsureRootNamespace("wp", WordDrawingNamespace);
-    doc_->EnsureRootNamespace("a", DrawingNamespace);
-    doc_->EnsureRootNamespace("pic", PictureNamespace);
+    for (const auto &[prefix, uri] : {std::pair{"r", RelNamespace}, std::pair{"wp", WordDrawingNamespace},
+                                      std::pair{"a", DrawingNamespace}, std::pair{"pic", PictureNamespace}})
+        doc_->EnsureRootNamespace(prefix, uri, "insert the picture");
     TPosition at = ClearRange(*doc_, whole_, xml_node(startParagraph_), startOffset_,
                                     xml_node(endParagraph_), endOffset_);
     doc_->Changed();
@@ -988,8 +999,8 @@ void TDocxRange::InsertPicture(std::string_view pngBytes)
 
     const unsigned id = doc_->NextDrawingId();
     const auto [relId, media] = doc_->AddImagePart(pngBytes);
-    const std::string cx = std::to_string(size.width * EmuPerPixel);
-    const std::string cy = std::to_string(size.height * EmuPerPixel);
+    const std::string cx = std::to_string(std::llround(shown.widthPoints * EmuPerPoint));
+    const std::string cy = std::to_string(std::llround(shown.heightPoints * EmuPerPoint));
     const std::string name = "Picture " + std::to_string(id);
 
     xml_node drawing = run.append_child("w:drawing");
@@ -1030,6 +1041,69 @@ void TDocxRange::InsertPicture(std::string_view pngBytes)
     xml_node geometry = shape.append_child("a:prstGeom");
     geometry.append_attribute("prst") = "rect";
     geometry.append_child("a:avLst");
+}
+
+void TDocxRange::SetParagraphStyle(std::string_view styleId)
+{
+    CheckRange(doc_, generation_);
+    const std::string style = CleanText(styleId);
+    std::vector<xml_node> paragraphs = Paragraphs(doc_->body);
+    if (!whole_) {
+        const std::size_t first = IndexOf(paragraphs, xml_node(startParagraph_));
+        const std::size_t last = IndexOf(paragraphs, xml_node(endParagraph_));
+        paragraphs = std::vector<xml_node>(paragraphs.begin() + static_cast<std::ptrdiff_t>(first),
+                                           paragraphs.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    }
+    for (xml_node paragraph : paragraphs) {
+        xml_node properties = paragraph.child("w:pPr");
+        if (!properties)
+            properties = paragraph.prepend_child("w:pPr");
+        xml_node styleNode = properties.child("w:pStyle");
+        if (!styleNode) {
+            // The style comes first among the paragraph's properties.
+            styleNode = properties.prepend_child("w:pStyle");
+            styleNode.append_attribute("w:val");
+        }
+        styleNode.attribute("w:val") = style.c_str();
+    }
+    doc_->Changed();
+    generation_ = doc_->generation;
+}
+
+void TDocxRange::InsertBlocksAfter(std::string_view fragmentXml)
+{
+    CheckRange(doc_, generation_);
+    pugi::xml_document fragment;
+    const pugi::xml_parse_result parsed =
+        fragment.load_buffer(fragmentXml.data(), fragmentXml.size(),
+                             pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+    if (!parsed)
+        throw DocxError(std::string("Cannot insert the blocks: they are not well-formed XML (") +
+                        parsed.description() + ")");
+    const xml_node root = fragment.document_element();
+    for (xml_node block : root.children())
+        if (!Is(block, "w:p") && !Is(block, "w:tbl"))
+            throw DocxError(std::string("Cannot insert the blocks: <") + block.name() +
+                            "> is not a paragraph or a table");
+    for (pugi::xml_attribute attribute : root.attributes()) {
+        const std::string_view name = attribute.name();
+        if (name.substr(0, 6) == "xmlns:")
+            doc_->EnsureRootNamespace(std::string(name.substr(6)).c_str(), attribute.value(),
+                                      "insert the blocks");
+    }
+    if (std::string_view(root.attribute("xmlns:w").value()) != WordNamespace)
+        throw DocxError("Cannot insert the blocks: they are not WordprocessingML");
+
+    xml_node section = doc_->SectionProperties();
+    xml_node after = whole_ ? xml_node() : xml_node(endParagraph_);
+    for (xml_node block : root.children()) {
+        if (after)
+            after = after.parent().insert_copy_after(block, after);
+        else
+            after = section ? doc_->body.insert_copy_before(block, section) : doc_->body.append_copy(block);
+    }
+    doc_->Changed();
+    generation_ = doc_->generation;
 }
 
 std::string TDocxRange::Text() const

@@ -26,6 +26,12 @@ namespace hyetra {
 class TDocxRange;
 class TDocxTable;
 
+// The size a picture is printed at, in points (1/72 inch).
+struct TPictureSize {
+    double widthPoints;
+    double heightPoints;
+};
+
 class TDocxDocument {
 public:
     // A new empty document: A4 portrait, one empty paragraph.
@@ -83,6 +89,20 @@ public:
     // Puts a PNG picture in place of the range's text, shown at its pixel size at 96 dpi.
     // Throws DocxError when the bytes are not a PNG picture.
     void InsertPicture(std::string_view pngBytes);
+    // The same, printed at `shown` whatever its pixel size: a picture of many pixels prints
+    // sharp. Throws DocxError for a size that is not positive or larger than a page.
+    void InsertPicture(std::string_view pngBytes, TPictureSize shown);
+
+    // Gives every paragraph the range touches the paragraph style `styleId` (a style of the
+    // document's styles part, e.g. "Heading3").
+    void SetParagraphStyle(std::string_view styleId);
+
+    // Inserts the blocks of a WordprocessingML fragment after the paragraph where the range
+    // ends (at the end of the body for the whole content): the w:p and w:tbl children of the
+    // fragment's root element, whose namespace declarations the document takes over. The
+    // range keeps its text. For markup we write ourselves, such as equations; throws
+    // DocxError when the fragment is not well-formed or holds other elements.
+    void InsertBlocksAfter(std::string_view fragmentXml);
 
     // The range's text, paragraphs separated by "\r".
     std::string Text() const;

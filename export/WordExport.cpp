@@ -8,16 +8,8 @@ namespace hyetra {
 
 namespace {
 
-struct TColumn {
-    const char *header;
-    double widthPoints;
-};
-
-const TColumn DataColumns[] = {
-    {"时间(min)", 100},
-    {"降雨强度(mm/min)", 150},
-    {"降雨总量(mm)", 150},
-};
+// Points; the intensity header's unit is the table's.
+constexpr double DataColumnWidths[] = {100, 150, 150};
 
 constexpr std::uint32_t HeaderShading = 0xE0E0E0; // red = green = blue = 224
 
@@ -37,26 +29,37 @@ TDocxDocument CreateNewDoc(const std::string &templateBytesOrEmpty)
     return TDocxDocument::FromBytes(templateBytesOrEmpty);
 }
 
-void InsertRainDataTable(TDocxDocument &doc, const TTableSource &table,
-                         const std::string &placeholder)
+void InsertTextTable(TDocxDocument &doc, const std::vector<TTextColumn> &columns, int rows,
+                     const std::function<std::string(int row, int column)> &cellText,
+                     const std::string &placeholder)
 {
     TDocxRange range = doc.Content();
     if (!placeholder.empty() && !range.Find(placeholder, true))
         throw DocxError("The document has no place for the data table: \"" + placeholder +
                         "\" is missing");
-    const int dataRows = table.DataRowCount();
-    TDocxTable result = doc.AddTable(range, dataRows + 1, 3);
-    for (int c = 0; c < 3; ++c)
-        result.SetPreferredWidth(c, DataColumns[c].widthPoints);
-    for (int c = 0; c < 3; ++c)
+    const int columnCount = static_cast<int>(columns.size());
+    TDocxTable result = doc.AddTable(range, rows + 1, columnCount);
+    for (int c = 0; c < columnCount; ++c)
+        result.SetPreferredWidth(c, columns[static_cast<std::size_t>(c)].widthPoints);
+    for (int c = 0; c < columnCount; ++c)
         result.SetShading(0, c, HeaderShading);
-    for (int c = 0; c < 3; ++c)
-        result.SetCellText(0, c, DataColumns[c].header);
+    for (int c = 0; c < columnCount; ++c)
+        result.SetCellText(0, c, columns[static_cast<std::size_t>(c)].header);
     // Long tables run over pages; the header then heads every page.
     result.SetHeadingRows(1);
-    for (int k = 0; k < dataRows; ++k)
-        for (int c = 0; c < 3; ++c)
-            result.SetCellText(k + 1, c, table.CellText(k, c));
+    for (int k = 0; k < rows; ++k)
+        for (int c = 0; c < columnCount; ++c)
+            result.SetCellText(k + 1, c, cellText(k, c));
+}
+
+void InsertRainDataTable(TDocxDocument &doc, const TTableSource &table,
+                         const std::string &placeholder)
+{
+    std::vector<TTextColumn> columns;
+    for (int c = 0; c < 3; ++c)
+        columns.push_back({TableHeaderText(c, table.IntensityUnit()), DataColumnWidths[c]});
+    InsertTextTable(doc, columns, table.DataRowCount(),
+                    [&](int row, int column) { return table.CellText(row, column); }, placeholder);
 }
 
 TDocxDocument RainDataDocument(const TTableSource &table)

@@ -1,7 +1,9 @@
 // The Word outputs' shared steps on our document engine, and the Word data export.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/RainModel.h"
 #include "core/TableTexts.h"
@@ -13,10 +15,22 @@ namespace hyetra {
 // Throws DocxError with the reason when the template cannot be read.
 TDocxDocument CreateNewDoc(const std::string &templateBytesOrEmpty);
 
-// The data table: a shaded header row ("时间(min)", "降雨强度(mm/min)", "降雨总量(mm)") and one row
-// per data row of the table, with the table's texts as they stand. It takes the place of the
-// placeholder's first occurrence (match case), or of the whole content for an empty placeholder.
-// Throws DocxError when the placeholder is not in the document.
+struct TTextColumn {
+    std::string header;
+    double widthPoints;
+};
+
+// A table of texts: a shaded header row, repeated on every page the table runs onto, then
+// `rows` rows of cellText(row, column). It takes the place of the placeholder's first
+// occurrence (match case), or of the whole content for an empty placeholder. Throws DocxError
+// when the placeholder is not in the document.
+void InsertTextTable(TDocxDocument &doc, const std::vector<TTextColumn> &columns, int rows,
+                     const std::function<std::string(int row, int column)> &cellText,
+                     const std::string &placeholder);
+
+// The data table: a header row ("时间(min)", "降雨强度(mm/min)" in the table's unit, "降雨总量(mm)")
+// and one row per data row of the table, with the table's texts as they stand, placed as
+// InsertTextTable places it.
 void InsertRainDataTable(TDocxDocument &doc, const TTableSource &table,
                          const std::string &placeholder);
 
