@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "core/Numbers.h"
 #include "core/RainModel.h"
@@ -10,30 +11,52 @@ namespace hyetra::cli {
 
 const char *const UsageText =
     "Usage: hyetra-cli [options]\n"
-    "Computes a Chicago design-storm hyetograph and prints its table as CSV\n"
-    "(时间(min),降雨强度(mm/min),降雨总量(mm); CR LF line ends) on standard output.\n"
-    "Without --model the start-up model is used (A1=9.5981 C=0.846 b=7 n=0.656 lg,\n"
-    "P=2 T=120 r=0.4); options given here override the model's values.\n"
+    "Computes a Chicago design-storm hyetograph and prints its table as CSV on standard output\n"
+    "(CR LF line ends). Without --model the start-up model is used (A1=9.5981 C=0.846 b=7\n"
+    "n=0.656 lg, P=2 T=120 r=0.4); options given here override the model file's values.\n"
+    "\n"
+    "CSV columns, one line per step (time = the step's start, intensity = the step's,\n"
+    "depth = fallen up to the step's end):\n"
+    "  one return period:  时间(min),降雨强度(mm/min),降雨总量(mm)\n"
+    "  several (--P 2,5):  时间(min),降雨强度P=2年(mm/min),降雨总量P=2年(mm),\n"
+    "                      降雨强度P=5年(mm/min),降雨总量P=5年(mm)\n"
+    "The intensity is in the --unit unit; depths are always mm.\n"
     "\n"
     "  --model FILE      read the rain model from FILE (a Hyetra rain model .txt)\n"
     "  --a1 X            formula parameter A1 (mm/min)\n"
+    "  --q-form          --a1 gives Aq of q = Aq(1 + C·lgP)/(t + b)^n in L/(s·hm²);\n"
+    "                    A1 = Aq/167\n"
     "  --c X             formula parameter C\n"
     "  --b X             formula parameter b (min)\n"
     "  --n X             formula parameter n\n"
     "  --lg | --ln       common (lgP) or natural (lnP) logarithm of P\n"
-    "  --P X             design return period P (years)\n"
+    "  --P LIST          design return period P (years), or several separated by commas\n"
     "  --T X             storm duration T (minutes)\n"
     "  --r X             peak position ratio r (0 < r < 1)\n"
+    "  --step MIN        time step (minutes, 0 < step <= T; default 1)\n"
+    "  --method M        point: the intensity at each step's start (default);\n"
+    "                    block: each step's average intensity, the depths add up to the\n"
+    "                    formula's depth over T\n"
+    "  --unit U          intensity unit: mm/min (default), mm/h or L/s/hm2 (q = 167·i)\n"
     "  --precision N     decimals shown (1 to 99; default 4)\n"
     "  --calc-by-show    round every intensity to the shown decimals before summing\n"
     "  --summary         print the total depth H and average intensity i instead of the table\n"
+    "                    (with several P, a line pair per P: \"P=2年 降雨总量H=...\")\n"
     "  --csv FILE        also write the table as a CSV file\n"
+    "  --swmm FILE       also write a SWMM 5 project (.inp) with a rain gage RG_P<P> and a time\n"
+    "                    series TS_P<P> per return period; the step must be whole seconds\n"
+    "  --swmm-format F   the SWMM series' values: intensity (mm/h, default) or volume (mm)\n"
+    "  --series FILE     also write a plain time series: a tab-separated header time_min,\n"
+    "                    P<P>_mm_per_h, ..., then the step's start (min) and the intensity\n"
+    "                    (mm/h) per P, and a last line with 0 at the storm's end\n"
     "  --picture FILE    also write the chart as a picture (.bmp, .jpg or .png)\n"
     "  --docx FILE       also write the table as a Word document (.docx)\n"
     "  --book FILE       also write the calculation book (.docx)\n"
+    "                    (picture, Word table and book show the first return period's storm)\n"
     "  --help            show this text\n"
     "\n"
-    "Numbers use the decimal point. Errors go to standard error with a non-zero exit.\n";
+    "Numbers use the decimal point. All files are written, or on a failure none. Errors go\n"
+    "to standard error with a non-zero exit (2 for a bad argument).\n";
 
 TCliOptions ParseArguments(const std::vector<std::string> &args)
 {
@@ -60,13 +83,46 @@ TCliOptions ParseArguments(const std::vector<std::string> &args)
         else if (arg == "--c") options.c = number();
         else if (arg == "--b") options.b = number();
         else if (arg == "--n") options.n = number();
-        else if (arg == "--P") options.P = number();
+        else if (arg == "--P") {
+            try {
+                options.returnPeriods = ParseReturnPeriods(value(), '.');
+            } catch (const ConversionError &e) {
+                throw UsageError("option --P: " + std::string(e.what()));
+            }
+        }
+        else if (arg == "--step") {
+            options.stepMin = number();
+            // T is known once the model file is read; here only the sign and finiteness.
+            if (const auto problem = StepProblem(*options.stepMin, std::numeric_limits<double>::infinity()))
+                throw UsageError("option --step: " + *problem);
+        }
+        else if (arg == "--method") {
+            const std::string &token = value();
+            options.method = StormMethodFromToken(token);
+            if (!options.method)
+                throw UsageError("option --method: '" + token + "' is not point or block");
+        }
+        else if (arg == "--unit") {
+            const std::string &token = value();
+            const auto unit = IntensityUnitFromToken(token);
+            if (!unit)
+                throw UsageError("option --unit: '" + token + "' is not mm/min, mm/h or L/s/hm2");
+            options.text.intensityUnit = *unit;
+        }
+        else if (arg == "--swmm-format") {
+            const std::string &token = value();
+            const auto format = SwmmRainFormatFromToken(token);
+            if (!format)
+                throw UsageError("option --swmm-format: '" + token + "' is not intensity or volume");
+            options.swmmFormat = *format;
+        }
         else if (arg == "--T") options.T = number();
         else if (arg == "--r") {
             options.r = number();
             if (const auto problem = PeakRatioProblem(*options.r))
                 throw UsageError("option --r: " + *problem);
         }
+        else if (arg == "--q-form") options.qForm = true;
         else if (arg == "--lg") options.lgLn = 0;
         else if (arg == "--ln") options.lgLn = 1;
         else if (arg == "--calc-by-show") options.calcByShow = true;
@@ -75,6 +131,8 @@ TCliOptions ParseArguments(const std::vector<std::string> &args)
         else if (arg == "--picture") options.pictureFile = value();
         else if (arg == "--docx") options.docxFile = value();
         else if (arg == "--book") options.bookFile = value();
+        else if (arg == "--swmm") options.swmmFile = value();
+        else if (arg == "--series") options.seriesFile = value();
         else if (arg == "--precision") {
             long long precision = 0;
             try {
@@ -89,6 +147,8 @@ TCliOptions ParseArguments(const std::vector<std::string> &args)
             throw UsageError("unknown argument '" + arg + "' (see --help)");
         }
     }
+    if (options.qForm && !options.a1)
+        throw UsageError("option --q-form needs --a1 (the value Aq, L/(s·hm²))");
     if (!options.pictureFile.empty()) {
         std::string extension = options.pictureFile.substr(std::min(options.pictureFile.size(),
                                                                     options.pictureFile.find_last_of('.')));

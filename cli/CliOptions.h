@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/DesignStorm.h"
 #include "core/TextOptions.h"
+#include "export/SwmmInput.h"
 
 namespace hyetra::cli {
 
@@ -17,13 +19,18 @@ public:
 
 struct TCliOptions {
     std::string modelFile;
-    std::optional<double> a1, c, b, n, P, T, r;
+    std::optional<double> a1, c, b, n, T, r;
+    bool qForm = false;                 // --a1 is Aq, L/(s·hm²)
     std::optional<int> lgLn;
+    std::vector<double> returnPeriods;  // --P, years; empty: the model's
+    std::optional<double> stepMin;      // --step, minutes
+    std::optional<TStormMethod> method;
     TTextOptions text; // the decimal point always; precision and unit from the options
     bool calcByShow = false;
     bool summary = false;
     bool help = false;
-    std::string csvFile, pictureFile, docxFile, bookFile;
+    std::string csvFile, pictureFile, docxFile, bookFile, swmmFile, seriesFile;
+    TSwmmRainFormat swmmFormat = TSwmmRainFormat::Intensity;
 };
 
 // Throws UsageError with a message that names the offending argument.

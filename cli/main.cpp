@@ -6,36 +6,88 @@
 
 #include "cli/CliDocuments.h"
 #include "cli/CliOptions.h"
+#include "core/DesignStorm.h"
 #include "core/FileIO.h"
-#include "core/Hyetograph.h"
 #include "core/LabelTexts.h"
+#include "core/Numbers.h"
 #include "core/RainModelFile.h"
+#include "core/StormSetTexts.h"
 #include "core/TableTexts.h"
+#include "export/StormSeries.h"
+#include "export/SwmmInput.h"
 
 using namespace hyetra;
 
 namespace {
 
-TExpressionObject ModelFromOptions(const cli::TCliOptions &options)
-{
+struct TCliStorms {
     TExpressionObject model;
+    TDesignStormSettings settings;
+};
+
+// The model file's values and settings, overridden by the command line's, checked together.
+TCliStorms ModelFromOptions(const cli::TCliOptions &options)
+{
+    TCliStorms in;
+    TExpressionObject &model = in.model;
+    TDesignStormSettings &settings = in.settings;
     WriteStartUpModel(model);
     if (!options.modelFile.empty())
-        OpenRainModelFile(options.modelFile, model, '.');
+        OpenRainModelFile(options.modelFile, model, '.', &settings);
     const auto apply = [](double &field, const std::optional<double> &value) {
         if (value)
             field = *value;
     };
-    apply(model.a1, options.a1);
+    if (options.a1) {
+        settings.qForm = options.qForm;
+        settings.aq = options.qForm ? *options.a1 : 0;
+        model.a1 = options.qForm ? *options.a1 / QFactor : *options.a1;
+    }
     apply(model.c, options.c);
     apply(model.b, options.b);
     apply(model.n, options.n);
-    apply(model.Storm_RepeatYear, options.P);
     apply(model.Storm_Time, options.T);
     apply(model.Storm_Percent, options.r);
+    apply(settings.stepMin, options.stepMin);
     if (options.lgLn)
         model.LG_LN = static_cast<std::uint8_t>(*options.lgLn);
+    if (options.method)
+        settings.method = *options.method;
+    if (!options.returnPeriods.empty()) {
+        // The model's P is the first, as the file keeps it; one P alone is no set.
+        model.Storm_RepeatYear = options.returnPeriods.front();
+        settings.returnPeriods = options.returnPeriods.size() > 1 ? options.returnPeriods : std::vector<double>{};
+    }
+    // A step from the file was checked against the file's T; the computation checks it
+    // against a T given here, and the step 1 of old files keeps its old messages.
+    if (options.stepMin)
+        if (const auto problem = StepProblem(*options.stepMin, model.Storm_Time))
+            throw cli::UsageError("option --step: " + *problem);
+    if (!options.swmmFile.empty())
+        if (const auto problem = SwmmStepProblem(settings.stepMin))
+            throw cli::UsageError("option --swmm: " + *problem);
+    return in;
+}
+
+// The model as the labels, the Word table and the book show one storm of the set.
+TExpressionObject ModelShowing(TExpressionObject model, const TDesignStorm &storm)
+{
+    model.Storm_RepeatYear = storm.returnPeriod;
+    model.Strom_Overall_Rainfall = storm.totalDepth;
+    model.Strom_Average_Rainfall_Intensity = storm.averageIntensity;
     return model;
+}
+
+std::string SummaryText(const TExpressionObject &model, const std::vector<TDesignStorm> &storms,
+                        const TTextOptions &text)
+{
+    std::string out;
+    for (const TDesignStorm &storm : storms) {
+        const TExpressionObject shown = ModelShowing(model, storm);
+        const std::string period = storms.size() > 1 ? "P=" + FormatGeneral(storm.returnPeriod) + "年 " : "";
+        out += period + LabelOverallText(shown, text) + "\r\n" + period + LabelAverageText(shown, text) + "\r\n";
+    }
+    return out;
 }
 
 bool WriteStdout(const std::string &text)
@@ -55,15 +107,22 @@ int main(int argc, char **argv)
             std::fputs(cli::UsageText, stdout);
             return 0;
         }
-        TExpressionObject model = ModelFromOptions(options);
-        TRainfallPoints points;
-        CalcChicagoRainModel(model, points, options.text.precision, options.calcByShow);
+        const TCliStorms in = ModelFromOptions(options);
+        const std::vector<TDesignStorm> storms =
+            ComputeStormSet(in.model, in.settings, options.text.precision, options.calcByShow);
+        const TExpressionObject model = ModelShowing(in.model, storms.front());
+        const TRainfallPoints points = storms.front().Points();
 
         // Every file is built before any is written, and then all are written or none.
-        const TPointsTable table(points, options.text);
+        const std::string table =
+            storms.size() > 1 ? StormSetCsvText(storms, options.text) : TableCsvText(TPointsTable(points, options.text));
         std::vector<cli::TOutputFile> outputs;
         if (!options.csvFile.empty())
-            outputs.push_back({options.csvFile, TableCsvText(table)});
+            outputs.push_back({options.csvFile, table});
+        if (!options.swmmFile.empty())
+            outputs.push_back({options.swmmFile, SwmmInputText(storms, in.settings, options.swmmFormat)});
+        if (!options.seriesFile.empty())
+            outputs.push_back({options.seriesFile, StormSeriesText(storms)});
         for (cli::TOutputFile &document : cli::BuildDocuments(options, model, points, argc, argv))
             outputs.push_back(std::move(document));
         std::vector<TFileWrite> writes;
@@ -72,13 +131,7 @@ int main(int argc, char **argv)
         WriteFilesWhole(writes);
 
         // Everything is built before anything is printed, so a failure prints nothing.
-        std::string out;
-        if (options.summary) {
-            out = LabelOverallText(model, options.text) + "\r\n" +
-                  LabelAverageText(model, options.text) + "\r\n";
-        } else {
-            out = TableCsvText(table);
-        }
+        const std::string out = options.summary ? SummaryText(in.model, storms, options.text) : table;
         if (!WriteStdout(out)) {
             std::fputs("hyetra-cli: cannot write to standard output\n", stderr);
             return 1;

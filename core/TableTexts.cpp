@@ -1,5 +1,7 @@
 #include "core/TableTexts.h"
 
+#include <cmath>
+
 #include "core/Numbers.h"
 
 namespace hyetra {
@@ -9,7 +11,15 @@ std::string PrecisionText(double x, const TTextOptions &text)
     return FormatRounded(x, text.precision, text.decimalSeparator);
 }
 
-std::string TableTimeText(const TRainfallPoint &point) { return FormatMinute(point.Time); }
+std::string TableTimeText(const TRainfallPoint &point, char decimalSeparator)
+{
+    if (point.Time == std::floor(point.Time) || !std::isfinite(point.Time))
+        return FormatMinute(point.Time);
+    // FormatMinute rounds to whole minutes, which would give two rows of a fine step one time;
+    // k·Δ that only misses a whole minute by the binary noise (30 × 0.1) still reads "03".
+    std::string general = FormatGeneral(point.Time, decimalSeparator);
+    return general.find(decimalSeparator) == std::string::npos ? FormatMinute(point.Time) : general;
+}
 
 std::string TableIntensityText(const TRainfallPoint &point, const TTextOptions &text)
 {
@@ -24,7 +34,7 @@ std::string TableDepthText(const TRainfallPoint &point, const TTextOptions &text
 std::string TableCellText(const TRainfallPoint &point, int column, const TTextOptions &text)
 {
     switch (column) {
-    case 0: return TableTimeText(point);
+    case 0: return TableTimeText(point, text.decimalSeparator);
     case 1: return TableIntensityText(point, text);
     default: return TableDepthText(point, text);
     }

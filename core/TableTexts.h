@@ -8,8 +8,9 @@
 
 namespace hyetra {
 
-// Column 0: the minute ("00", "07", "120").
-std::string TableTimeText(const TRainfallPoint &point);
+// Column 0: the minute ("00", "07", "120"); a time between whole minutes, as steps of a
+// fraction of a minute give, with its decimals ("2.5").
+std::string TableTimeText(const TRainfallPoint &point, char decimalSeparator = '.');
 // Column 1: the intensity in the text's unit, rounded to N decimals and written with exactly N
 // decimals.
 std::string TableIntensityText(const TRainfallPoint &point, const TTextOptions &text);
