@@ -1,5 +1,6 @@
 #include "ui/ChartPublishing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/LabelTexts.h"
@@ -43,6 +44,56 @@ void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, c
 }
 
 QSize CalcBookPictureSize(int dpi) { return {static_cast<int>(std::trunc(dpi * 146.4 / 25.4)), 400}; }
+
+double CalcBookPictureScale(QSize size)
+{
+    double scale = CalcBookPictureDpi / 96;
+    for (const int pixels : {size.width(), size.height()})
+        if (pixels > 0)
+            scale = std::max(scale, std::ceil(pixels * CalcBookPictureDpi / 96) / pixels);
+    return scale;
+}
+
+QPoint LabelShiftClearOfPeaks(const std::vector<QRect> &labels, const QRect &plotArea,
+                              const std::vector<QPointF> &peaks)
+{
+    constexpr int Margin = 4; // pixels kept between a label and a peak point, and from the area's edges
+    const auto covered = [&](QPoint shift) {
+        int count = 0;
+        for (const QPointF &peak : peaks)
+            for (const QRect &label : labels)
+                if (QRectF(label.translated(shift).adjusted(-Margin, -Margin, Margin, Margin)).contains(peak)) {
+                    ++count;
+                    break;
+                }
+        return count;
+    };
+    if (labels.empty() || covered({}) == 0)
+        return {};
+    QRect block;
+    for (const QRect &label : labels)
+        block = block.united(label);
+    double peaksX = 0;
+    for (const QPointF &peak : peaks)
+        peaksX += peak.x() / static_cast<double>(peaks.size());
+    const int toTop = plotArea.top() + Margin - block.top();
+    const int toBottom = plotArea.bottom() - Margin - block.bottom();
+    const int across = block.center().x() < peaksX ? plotArea.right() - Margin - block.right()
+                                                   : plotArea.left() + Margin - block.left();
+    const QPoint moves[] = {{0, toTop}, {0, toBottom}, {across, 0}, {across, toTop}, {across, toBottom}};
+    QPoint best = moves[0];
+    int fewest = covered(best);
+    for (const QPoint move : moves) {
+        const int count = covered(move);
+        if (count == 0)
+            return move;
+        if (count < fewest) {
+            fewest = count;
+            best = move;
+        }
+    }
+    return best;
+}
 
 
 } // namespace hyetra

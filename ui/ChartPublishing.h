@@ -2,7 +2,12 @@
 // the curve and the bars in their own halves, and the five label texts.
 #pragma once
 
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
 #include <QSize>
+
+#include <vector>
 
 #include "core/Hyetograph.h"
 #include "core/RainModel.h"
@@ -32,7 +37,22 @@ TAxisMaxima AxisMaxima(const TSeriesMaxima &maxima, bool overallShown, bool inte
 // The texts of the five labels for the model's inputs and totals.
 void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, const TTextOptions &options);
 
-// The calculation book's chart picture: Trunc(dpi × 146.4 / 25.4) × 400 pixels.
+// The calculation book's chart picture: Trunc(dpi × 146.4 / 25.4) × 400 pixels, laid out at
+// that size and printed at it at 96 dpi.
 QSize CalcBookPictureSize(int dpi);
+
+// The book's picture is drawn for print at this resolution or a little more: the scale of
+// a layout of `size` pixels (printed at 96 dpi) that gives whole pixels of at least this dpi.
+inline constexpr double CalcBookPictureDpi = 300;
+double CalcBookPictureScale(QSize size);
+
+// How far to move a block of labels so that none lies on a curve's peak. `labels`: their
+// rectangles as placed; `plotArea`: the axis rectangle; `peaks`: the curves' points at half
+// their maximum or more. No move when no label covers a peak point; else the first move that
+// clears them all of: to the top, to the bottom of the plot area, across to its far side
+// (away from the peaks), across and to the top, across and to the bottom; when none clears
+// them, the one that covers the fewest.
+QPoint LabelShiftClearOfPeaks(const std::vector<QRect> &labels, const QRect &plotArea,
+                              const std::vector<QPointF> &peaks);
 
 } // namespace hyetra

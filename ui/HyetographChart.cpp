@@ -1,4 +1,5 @@
 #include "ui/HyetographChart.h"
+#include "ui/ChartPublishing.h"
 #include "ui/InterfaceFont.h"
 
 #include <QEvent>
@@ -774,7 +775,7 @@ QImage THyetographChart::grabPicture() const
     return const_cast<THyetographChart *>(this)->grab().toImage().convertToFormat(QImage::Format_RGB888);
 }
 
-QImage THyetographChart::renderPicture(QSize size) const
+QImage THyetographChart::renderPicture(QSize size, double scale, bool labelsClearOfPeaks) const
 {
     if (size.isEmpty())
         return {};
@@ -791,16 +792,41 @@ QImage THyetographChart::renderPicture(QSize size) const
     };
     layOut(QRect(QPoint(0, 0), size));
     const int axisLeft = mPlot->axisRect()->left();
-    QPixmap pixmap = mPlot->toPixmap(size.width(), size.height());
+    std::vector<QRect> labelRects(ChartLabelCount);
+    for (int k = 0; k < ChartLabelCount; ++k) {
+        mLabels[k]->adjustSize();
+        labelRects[k] = QRect(QPoint(axisLeft + mLabelOffsets[k], mLabels[k]->y()), mLabels[k]->size());
+    }
+    QPoint shift;
+    if (labelsClearOfPeaks) {
+        std::vector<QRect> shown;
+        for (int k = 0; k < ChartLabelCount; ++k)
+            if (!mLabels[k]->isHidden())
+                shown.push_back(labelRects[k]);
+        std::vector<QPointF> peaks;
+        for (int g = 0; g < mPlot->graphCount(); ++g) {
+            const QCPGraph *graph = mPlot->graph(g);
+            if (graph == mIntensityMark || !graph->visible() || graph->data()->isEmpty())
+                continue;
+            double top = -std::numeric_limits<double>::infinity();
+            for (const QCPGraphData &point : *graph->data())
+                top = std::max(top, point.value);
+            for (const QCPGraphData &point : *graph->data())
+                if (point.value >= top / 2)
+                    peaks.emplace_back(graph->keyAxis()->coordToPixel(point.key),
+                                       graph->valueAxis()->coordToPixel(point.value));
+        }
+        shift = LabelShiftClearOfPeaks(shown, mPlot->axisRect()->rect(), peaks);
+    }
+    QPixmap pixmap = mPlot->toPixmap(size.width(), size.height(), scale);
     {
         QPainter painter(&pixmap);
+        painter.scale(scale, scale);
         for (int k = 0; k < ChartLabelCount; ++k) {
             QLabel *label = mLabels[k];
             if (label->isHidden())
                 continue;
-            label->adjustSize();
-            label->render(&painter, QPoint(axisLeft + mLabelOffsets[k], label->y()), QRegion(),
-                          QWidget::DrawWindowBackground);
+            label->render(&painter, labelRects[k].topLeft() + shift, QRegion(), QWidget::DrawWindowBackground);
         }
     }
     layOut(screen);

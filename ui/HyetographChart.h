@@ -67,8 +67,10 @@ public:
     // The chart as the screen shows it, at the widget's size, labels included.
     QImage grabPicture() const;
     // The chart laid out at `size`, labels at their offsets from the left axis of that layout
-    // and at their own tops. The on-screen chart is left as it was.
-    QImage renderPicture(QSize size) const;
+    // and at their own tops. The on-screen chart is left as it was. At a scale above 1 the
+    // same layout is drawn with that many times the pixels (for print); with
+    // labelsClearOfPeaks the labels move as LabelShiftClearOfPeaks says.
+    QImage renderPicture(QSize size, double scale = 1, bool labelsClearOfPeaks = false) const;
 
     // Pixel centre of point k's marker on the curve, or of the free end of bar k
     // (widget coordinates); for tests and tools that aim at a point.
