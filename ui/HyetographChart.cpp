@@ -33,6 +33,14 @@ const QColor BarPalette[] = {
 };
 constexpr int BarPaletteSize = sizeof(BarPalette) / sizeof(BarPalette[0]);
 
+// The curves of a return-period set, in the set's order; the first is the single curve's colour.
+const QColor StormPalette[] = {
+    IntensityColour,      QColor(200, 30, 30),  QColor(30, 140, 60), QColor(120, 60, 180),
+    QColor(0, 150, 160),  QColor(160, 100, 20), QColor(220, 70, 160), QColor(90, 90, 90),
+};
+constexpr int StormPaletteSize = sizeof(StormPalette) / sizeof(StormPalette[0]);
+const QColor &StormColour(int index) { return StormPalette[index % StormPaletteSize]; }
+
 constexpr int LabelStartOffset = 25;
 constexpr int LabelStartTops[ChartLabelCount] = {95, 118, 140, 162, 184};
 const char *const LabelDesignTexts[ChartLabelCount] = {
@@ -56,6 +64,23 @@ protected:
         return std::max(1.0, std::floor(QCPAxisTicker::getTickStep(range)));
     }
 };
+
+// A curve's data in display units; as steps, one more point closes the last step at endTime.
+QVector<QCPGraphData> CurveData(const TRainfallPoints &points, double factor, bool steps, double endTime)
+{
+    QVector<QCPGraphData> line;
+    line.reserve(static_cast<qsizetype>(points.size()) + 1);
+    for (const TRainfallPoint &p : points)
+        line.append(QCPGraphData(p.Time, p.Rainfall_Intensity * factor));
+    if (steps && !points.empty())
+        line.append(QCPGraphData(std::max(endTime, points.back().Time), points.back().Rainfall_Intensity * factor));
+    return line;
+}
+
+QCPScatterStyle PointMarker(const QColor &colour)
+{
+    return QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(colour.darker(140), 1), colour, 5);
+}
 
 // Maps plot coordinates to pixels with one multiply-add; valid for linear axes, which are
 // the only ones this chart has.
@@ -205,6 +230,7 @@ public:
     }
 
     int index = -1;
+    bool steps = false; // the curve holds each value up to the next point: frame the whole step
 
     double selectTest(const QPointF &, bool, QVariant *) const override { return -1; }
 
@@ -229,7 +255,12 @@ protected:
             if (std::isfinite(centre.x()) && std::isfinite(centre.y())) {
                 painter->setAntialiasing(true);
                 painter->setPen(QPen(MarkColour, 2));
-                painter->drawRect(QRectF(centre.x() - 5, centre.y() - 5, 10, 10));
+                if (steps && index + 1 < mLine->data()->size()) {
+                    const double stepEnd = mLine->keyAxis()->coordToPixel(mLine->data()->at(index + 1)->key);
+                    painter->drawRect(QRectF(centre.x(), centre.y() - 5, stepEnd - centre.x(), 10));
+                } else {
+                    painter->drawRect(QRectF(centre.x() - 5, centre.y() - 5, 10, 10));
+                }
             }
         }
     }
@@ -344,8 +375,7 @@ void THyetographChart::setUpSeries()
     mIntensity->setName(QStringLiteral("降雨强度"));
     mIntensity->setPen(QPen(IntensityColour, 2));
     mIntensity->setLineStyle(QCPGraph::lsLine);
-    mIntensity->setScatterStyle(
-        QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(IntensityColour.darker(140), 1), IntensityColour, 5));
+    mIntensity->setScatterStyle(PointMarker(IntensityColour));
     mIntensity->setAdaptiveSampling(true); // long storms: one vertical stroke per pixel column
     mIntensity->setSelectable(QCP::stNone);
 
@@ -354,6 +384,13 @@ void THyetographChart::setUpSeries()
     markLayer->setMode(QCPLayer::lmBuffered);
     auto *mark = new TPointMark(mPlot, mIntensity, mOverall);
     mark->setLayer(markLayer);
+
+    // The other storms of a set lie under the bars and the selected curve.
+    mPlot->addLayer(QStringLiteral("otherCurves"), mPlot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
+    mPlot->legend->setFont(ChartSansFont(10, false));
+    mPlot->legend->setBrush(QColor(255, 255, 255, 220));
+    mPlot->legend->setBorderPen(QPen(QColor(192, 192, 192)));
+    mPlot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void THyetographChart::setUpLabels()
@@ -426,25 +463,95 @@ void THyetographChart::leaveEvent(QEvent *event)
 void THyetographChart::setPoints(const TRainfallPoints &points)
 {
     const qsizetype n = static_cast<qsizetype>(points.size());
-    QVector<QCPGraphData> line(n);
+    const QVector<QCPGraphData> line = CurveData(points, mIntensityFactor, mSteps, mStepsEnd);
     QVector<QCPBarsData> bars(n);
     for (qsizetype k = 0; k < n; ++k) {
         const TRainfallPoint &p = points[static_cast<std::size_t>(k)];
-        line[k] = QCPGraphData(p.Time, p.Rainfall_Intensity);
-        bars[k] = QCPBarsData(p.Time, p.Overall_Rainfall);
+        // A step's bar stands in the middle of the step.
+        const double key = mSteps ? (p.Time + line[k + 1].key) / 2 : p.Time;
+        bars[k] = QCPBarsData(key, p.Overall_Rainfall);
     }
     mIntensity->data()->set(line, true);
     mOverall->data()->set(bars, true);
+    mPointCount = static_cast<int>(n);
 
     if (n > 0) {
         const double first = points.front().Time;
-        const double last = points.back().Time;
-        const double slot = (n > 1 && last > first) ? (last - first) / static_cast<double>(n - 1) : 1.0;
+        const double last = mSteps ? line.back().key : points.back().Time;
+        const double intervals = static_cast<double>(mSteps ? n : n - 1);
+        const double slot = (intervals > 0 && last > first) ? (last - first) / intervals : 1.0;
         mOverall->setWidth(BarWidthRatio * slot);
-        // Half a slot of room on either side so that the end bars are whole.
-        mPlot->xAxis->setRange(first - slot / 2, last + slot / 2);
+        // Steps fill the storm exactly; points get half a slot of room on either side so that
+        // the end bars are whole.
+        if (mSteps)
+            mPlot->xAxis->setRange(first, last);
+        else
+            mPlot->xAxis->setRange(first - slot / 2, last + slot / 2);
     }
     markPoint(-1);
+    queueReplot();
+}
+
+void THyetographChart::setIntensityUnit(TIntensityUnit unit)
+{
+    mIntensityFactor = IntensityUnitFactor(unit);
+    mPlot->yAxis->setLabel(QStringLiteral("降雨强度(%1)").arg(QString::fromUtf8(IntensityUnitText(unit))));
+    // mm/h and L/(s·hm²) are some 60 and 167 times larger: fewer decimals say as much.
+    mPlot->yAxis->setNumberPrecision(unit == TIntensityUnit::MmPerMin ? 3 : 1);
+    queueReplot();
+}
+
+void THyetographChart::setIntensitySteps(bool steps, double endTime)
+{
+    mSteps = steps;
+    mStepsEnd = endTime;
+    if (TPointMark *mark = MarkOf(mPlot))
+        mark->steps = steps;
+    for (QCPGraph *curve : mOtherCurves)
+        curve->setLineStyle(steps ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
+    mIntensity->setLineStyle(steps ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
+    mIntensity->setScatterStyle(steps ? QCPScatterStyle() : PointMarker(mIntensity->pen().color()));
+}
+
+void THyetographChart::setStormCurves(const std::vector<TRainfallPoints> &curves, const QStringList &names,
+                                      int selected)
+{
+    for (QCPGraph *curve : mOtherCurves)
+        mPlot->removeGraph(curve);
+    mOtherCurves.clear();
+    mPlot->legend->clearItems();
+    const bool set = curves.size() > 1;
+    const QColor own = set ? StormColour(selected) : IntensityColour;
+    mIntensity->setPen(QPen(own, 2));
+    mIntensity->setScatterStyle(mSteps ? QCPScatterStyle() : PointMarker(own));
+    mIntensity->setName(set ? names.value(selected) : QStringLiteral("降雨强度"));
+    if (set) {
+        for (int k = 0; k < static_cast<int>(curves.size()); ++k) {
+            if (k == selected) {
+                mIntensity->addToLegend();
+                continue;
+            }
+            QCPGraph *curve = mPlot->addGraph(mPlot->xAxis, mPlot->yAxis);
+            curve->setLayer(QStringLiteral("otherCurves"));
+            QColor pale = StormColour(k);
+            pale.setAlpha(170);
+            curve->setPen(QPen(pale, 1.2));
+            curve->setLineStyle(mSteps ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
+            curve->setAdaptiveSampling(true);
+            curve->setSelectable(QCP::stNone);
+            curve->setName(names.value(k));
+            curve->setVisible(mIntensity->visible());
+            curve->data()->set(CurveData(curves[static_cast<std::size_t>(k)], mIntensityFactor, mSteps, mStepsEnd), true);
+            mOtherCurves.push_back(curve);
+        }
+    }
+    // addGraph put each curve into the legend on its own; the legend lists them in the set's order.
+    mPlot->legend->clearItems();
+    if (set) {
+        for (int k = 0, other = 0; k < static_cast<int>(curves.size()); ++k)
+            (k == selected ? mIntensity : mOtherCurves[static_cast<std::size_t>(other++)])->addToLegend();
+    }
+    mPlot->legend->setVisible(set && mIntensity->visible());
     queueReplot();
 }
 
@@ -452,16 +559,20 @@ void THyetographChart::clearPoints()
 {
     mIntensity->data()->clear();
     mOverall->data()->clear();
+    mPointCount = 0;
     markPoint(-1);
     queueReplot();
 }
 
-int THyetographChart::pointCount() const { return mIntensity->data()->size(); }
+int THyetographChart::pointCount() const { return mPointCount; }
 
 void THyetographChart::setSeriesVisible(bool overall, bool intensity)
 {
     mOverall->setVisible(overall);
     mIntensity->setVisible(intensity);
+    for (QCPGraph *curve : mOtherCurves)
+        curve->setVisible(intensity);
+    mPlot->legend->setVisible(intensity && !mOtherCurves.empty());
     queueReplot();
 }
 
@@ -634,6 +745,16 @@ int THyetographChart::intensityIndexAt(const QPointF &pos) const
     const QCPAxis *keys = mPlot->xAxis;
     const QCPAxis *values = mPlot->yAxis;
     const auto &data = *mIntensity->data();
+    if (mSteps) {
+        // The step under the mouse, when its level is within reach.
+        const double key = keys->pixelToCoord(pos.x());
+        const auto after = std::upper_bound(data.constBegin(), data.constEnd(), key,
+                                            [](double k, const QCPGraphData &point) { return k < point.key; });
+        const int k = static_cast<int>(after - data.constBegin()) - 1;
+        if (k < 0 || k >= mPointCount)
+            return -1;
+        return std::abs(values->coordToPixel((data.constBegin() + k)->value) - pos.y()) <= MarkerReach ? k : -1;
+    }
     if (!mLineColumns)
         mLineColumns = std::make_unique<TColumnIndex>();
     if (!mLineColumns->valid)
@@ -754,7 +875,9 @@ QPointF THyetographChart::intensityPointPosition(int index) const
     if (index < 0 || index >= pointCount())
         return {};
     const auto it = mIntensity->data()->at(index);
-    return mPlot->mapTo(this, QPointF(mPlot->xAxis->coordToPixel(it->key), mPlot->yAxis->coordToPixel(it->value)));
+    // A step is aimed at in its middle.
+    const double key = mSteps ? (it->key + mIntensity->data()->at(index + 1)->key) / 2 : it->key;
+    return mPlot->mapTo(this, QPointF(mPlot->xAxis->coordToPixel(key), mPlot->yAxis->coordToPixel(it->value)));
 }
 
 QPointF THyetographChart::barPosition(int index) const

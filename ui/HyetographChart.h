@@ -7,10 +7,14 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <QStringList>
+
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "core/Hyetograph.h"
+#include "core/IntensityUnit.h"
 
 class QCustomPlot;
 class QCPAxis;
@@ -44,6 +48,22 @@ public:
     void setPoints(const TRainfallPoints &points);
     void clearPoints();
     int pointCount() const;
+
+    // The intensity axis shows this unit: its title names it and the curves' values are
+    // converted (the points stay in mm/min). Takes effect at the next setPoints.
+    void setIntensityUnit(TIntensityUnit unit);
+    // Steps: each intensity holds from its point's time to the next point's, the last one to
+    // endTime, and the bars stand in the middle of their steps. Off: a line through the points.
+    // Takes effect at the next setPoints.
+    void setIntensitySteps(bool steps, double endTime = 0);
+    bool intensitySteps() const { return mSteps; }
+    // A return-period set: every storm's intensity (`curves`, the set's order), the one at
+    // `selected` being the curve of setPoints, the others thinner and paler, each in a colour
+    // of its own, and a legend naming every curve by `names`. Fewer than two curves: no other
+    // curves and no legend. Call after setPoints.
+    void setStormCurves(const std::vector<TRainfallPoints> &curves, const QStringList &names, int selected);
+    // The curves drawn beside the selected one.
+    int otherCurveCount() const { return static_cast<int>(mOtherCurves.size()); }
 
     void setSeriesVisible(bool overall, bool intensity);
     bool overallVisible() const;
@@ -121,6 +141,11 @@ private:
     QCPGraph *mIntensity = nullptr;
     TPaletteBars *mOverall = nullptr;
     QCPGraph *mIntensityMark = nullptr;
+    std::vector<QCPGraph *> mOtherCurves;
+    double mIntensityFactor = 1; // display units per mm/min
+    bool mSteps = false;
+    double mStepsEnd = 0;
+    int mPointCount = 0;
     std::array<QLabel *, ChartLabelCount> mLabels{};
     std::array<int, ChartLabelCount> mLabelOffsets{};
     QPoint mLabelDragStart; // where the button went down, in the pressed label's coordinates

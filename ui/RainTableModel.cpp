@@ -89,10 +89,19 @@ QVariant TRainTableModel::data(const QModelIndex &index, int role) const
 
 QVariant TRainTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    const TIntensityUnit unit = mText.intensityUnit;
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section == 1 &&
+        unit == TIntensityUnit::LitresPerSecondHa)
+        return QStringLiteral("q = %1·i，i 以 mm/min 计").arg(QFactor);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char *const headers[] = {"时间", "降雨强度", "降雨总量"};
-    return section >= 0 && section < 3 ? QString::fromUtf8(headers[section]) : QVariant();
+    if (section < 0 || section >= 3)
+        return {};
+    // The formula's own unit goes without saying, as it always did; another one is named.
+    if (section == 1 && unit != TIntensityUnit::MmPerMin)
+        return QString::fromStdString(TableHeaderText(1, unit));
+    return QString::fromUtf8(headers[section]);
 }
 
 Qt::ItemFlags TRainTableModel::flags(const QModelIndex &index) const

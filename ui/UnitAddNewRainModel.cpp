@@ -1,6 +1,7 @@
 #include "ui/UnitAddNewRainModel.h"
 #include "ui/InterfaceFont.h"
 
+#include "core/IntensityUnit.h"
 #include "core/Numbers.h"
 #include "ui/Seams.h"
 
@@ -28,7 +29,8 @@ namespace hyetra {
 namespace {
 
 constexpr int ClientWidth = 414;
-constexpr int ClientHeight = 223;
+constexpr int ClientHeight = 279;
+constexpr int BevelHeight = 233;
 
 // The formula strip inside the group box, and its rows: the big fraction's bar lies between
 // the upper row and the lower row, and everything else on the line is centred on that bar.
@@ -111,9 +113,16 @@ void PlaceCentredRow(const std::vector<std::pair<QWidget *, int>> &items, int le
 
 TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesktop &desktop,
                                            char decimalSeparator, QWidget *parent)
+    : TFormAddNewRainModel(RainModel, OwnSettings_, desktop, decimalSeparator, parent)
+{
+}
+
+TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesignStormSettings &settings,
+                                           TDesktop &desktop, char decimalSeparator, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
     , RainModel_(RainModel)
+    , Settings_(settings)
     , Desktop_(desktop)
     , DecimalSeparator_(decimalSeparator)
 {
@@ -126,7 +135,7 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDeskto
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 398, 177);
+    Bevel1->setGeometry(8, 8, 398, BevelHeight);
 
     GroupBox_Formula = new QGroupBox(QStringLiteral("暴雨强度公式"), Bevel1);
     GroupBox_Formula->setObjectName(QStringLiteral("GroupBox_Formula"));
@@ -135,6 +144,7 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDeskto
     auto *strip = new QWidget(GroupBox_Formula);
     strip->setObjectName(QStringLiteral("Panel_Formula"));
     strip->setGeometry(7, 16, StripWidth, StripHeight);
+    FormulaStrip_ = strip;
 
     const QFont formulaFont = SongFont(14);
     const int lineHeight = QFontMetrics(formulaFont).height();
@@ -145,72 +155,51 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDeskto
     const QString equals = QStringLiteral(" = ");
     const int iEqualsWidth = TextWidth(formulaFont, iEquals);
     const int equalsWidth = TextWidth(formulaFont, equals);
+    PrefixIForm_ = new QWidget(strip);
+    PrefixIForm_->setGeometry(0, 0, iEqualsWidth + SmallFractionWidth + equalsWidth, StripHeight);
     int x = 0;
-    FormulaText(strip, iEquals, formulaFont)->setGeometry(x, onBarTop, iEqualsWidth, lineHeight);
+    FormulaText(PrefixIForm_, iEquals, formulaFont)->setGeometry(x, onBarTop, iEqualsWidth, lineHeight);
     x += iEqualsWidth;
 
-    FormulaText(strip, QStringLiteral("q"), formulaFont)
+    FormulaText(PrefixIForm_, QStringLiteral("q"), formulaFont)
         ->setGeometry(x, BarY - RuleHeight / 2 - lineHeight, SmallFractionWidth, lineHeight);
-    Rule(strip, x + 2, BarY - RuleHeight / 2, SmallFractionWidth - 4);
-    FormulaText(strip, QStringLiteral("166.7"), formulaFont)
+    Rule(PrefixIForm_, x + 2, BarY - RuleHeight / 2, SmallFractionWidth - 4);
+    FormulaText(PrefixIForm_, QStringLiteral("166.7"), formulaFont)
         ->setGeometry(x, BarY + RuleHeight / 2, SmallFractionWidth, lineHeight);
     x += SmallFractionWidth;
 
-    FormulaText(strip, equals, formulaFont)->setGeometry(x, onBarTop, equalsWidth, lineHeight);
-    x += equalsWidth;
+    FormulaText(PrefixIForm_, equals, formulaFont)->setGeometry(x, onBarTop, equalsWidth, lineHeight);
 
-    // The unit is 56 wide in 宋体; a fallback font with wider Latin letters takes what it needs.
-    const QString unit = QStringLiteral("(mm/min)");
-    const int unitWidth = std::max(UnitWidth, TextWidth(formulaFont, unit) + 4);
-    const int fractionLeft = x;
-    const int fractionWidth = StripWidth - unitWidth - fractionLeft;
-    FormulaText(strip, unit, formulaFont)->setGeometry(StripWidth - unitWidth, onBarTop, unitWidth, lineHeight);
+    // q = ... : the q form's first parameter is Aq.
+    const QString qEquals = QStringLiteral("q = ");
+    PrefixQForm_ = new QWidget(strip);
+    PrefixQForm_->setGeometry(0, 0, TextWidth(formulaFont, qEquals), StripHeight);
+    FormulaText(PrefixQForm_, qEquals, formulaFont)->setGeometry(0, onBarTop, PrefixQForm_->width(), lineHeight);
+
+    FormulaUnit_ = FormulaText(strip, QString(), formulaFont);
 
     // Numerator: A1 (1 + C lgP)
     Edit_a1 = ValueEdit(strip, "Edit_a1", QStringLiteral("参数A1"), QStringLiteral("A1"));
     Edit_a1->setFont(formulaFont);
-    auto *openOne = FormulaText(strip, QStringLiteral("(1+"), formulaFont);
+    OpenOne_ = FormulaText(strip, QStringLiteral("(1+"), formulaFont);
     Edit_c = ValueEdit(strip, "Edit_c", QStringLiteral("参数c"), QStringLiteral("C"));
     Edit_c->setFont(formulaFont);
     ComboBox_LgLn = new QComboBox(strip);
     ComboBox_LgLn->setObjectName(QStringLiteral("ComboBox_LgLn"));
     ComboBox_LgLn->addItems({QStringLiteral("lgP"), QStringLiteral("lnP")});
-    auto *closeUpper = FormulaText(strip, QStringLiteral(")"), formulaFont);
-    {
-        const int editTop = UpperRowHeight - FormulaEditHeight - 3;
-        const int textTop = editTop + (FormulaEditHeight - lineHeight) / 2;
-        PlaceCentredRow({{Edit_a1, 64},
-                         {openOne, TextWidth(formulaFont, openOne->text())},
-                         {Edit_c, 58},
-                         {ComboBox_LgLn, 54},
-                         {closeUpper, TextWidth(formulaFont, closeUpper->text())}},
-                        fractionLeft, fractionWidth, {editTop, textTop, editTop, editTop, textTop},
-                        {FormulaEditHeight, lineHeight, FormulaEditHeight, FormulaEditHeight, lineHeight});
-    }
-
-    Rule(strip, fractionLeft + 2, UpperRowHeight, fractionWidth - 4);
+    CloseUpper_ = FormulaText(strip, QStringLiteral(")"), formulaFont);
+    FractionRule_ = Rule(strip, 0, UpperRowHeight, 0);
 
     // Denominator: (t + b)^n, n in the top of its own cell so that it stands raised.
-    const int lowerTop = UpperRowHeight + RuleHeight;
-    auto *openT = FormulaText(strip, QStringLiteral("(t+"), formulaFont);
+    OpenT_ = FormulaText(strip, QStringLiteral("(t+"), formulaFont);
     Edit_b = ValueEdit(strip, "Edit_b", QStringLiteral("参数b"), QStringLiteral("b"));
     Edit_b->setFont(formulaFont);
-    auto *closeLower = FormulaText(strip, QStringLiteral(")"), formulaFont);
-    auto *exponentCell = new QWidget(strip);
-    exponentCell->setObjectName(QStringLiteral("Panel_Exponent"));
-    {
-        const int editTop = lowerTop + LowerRowHeight - FormulaEditHeight - 8;
-        const int textTop = editTop + (FormulaEditHeight - lineHeight) / 2;
-        PlaceCentredRow({{openT, TextWidth(formulaFont, openT->text())},
-                         {Edit_b, 64},
-                         {closeLower, TextWidth(formulaFont, closeLower->text())},
-                         {exponentCell, ExponentCellWidth}},
-                        fractionLeft, fractionWidth, {textTop, editTop, textTop, lowerTop},
-                        {lineHeight, FormulaEditHeight, lineHeight, LowerRowHeight},
-                        ExponentCellWidth - ExponentEditWidth);
-    }
-    Edit_n = ValueEdit(exponentCell, "Edit_n", QStringLiteral("参数n"), QStringLiteral("n"));
+    CloseLower_ = FormulaText(strip, QStringLiteral(")"), formulaFont);
+    ExponentCell_ = new QWidget(strip);
+    ExponentCell_->setObjectName(QStringLiteral("Panel_Exponent"));
+    Edit_n = ValueEdit(ExponentCell_, "Edit_n", QStringLiteral("参数n"), QStringLiteral("n"));
     Edit_n->setGeometry(0, 3, ExponentEditWidth, ExponentEditHeight);
+    placeFormula(false);
 
     // The storm settings.
     SpeedButton_RepeatYear = CaptionTile(Bevel1, "SpeedButton_RepeatYear", QStringLiteral("设计重现期(年)："), 14, 118);
@@ -223,13 +212,38 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDeskto
     EditStormPercent = ValueEdit(Bevel1, "EditStormPercent", QStringLiteral("峰值比例，取值0~1之间"), QStringLiteral("雨峰位置r"));
     EditStormPercent->setGeometry(122, 147, 68, 20);
 
+    // The design-storm settings.
+    SpeedButton_Step = CaptionTile(Bevel1, "SpeedButton_Step", QStringLiteral("时段(分钟)："), 14, 174);
+    EditStep = ValueEdit(Bevel1, "EditStep", QStringLiteral("计算时段，单位（分钟），大于0且不超过降雨历时"),
+                         QStringLiteral("时段Δt"));
+    EditStep->setGeometry(122, 175, 68, 20);
+    SpeedButton_Method = CaptionTile(Bevel1, "SpeedButton_Method", QStringLiteral("计算方法："), 210, 174);
+    ComboBox_Method = new QComboBox(Bevel1);
+    ComboBox_Method->setObjectName(QStringLiteral("ComboBox_Method"));
+    ComboBox_Method->addItems({QStringLiteral("瞬时强度"), QStringLiteral("时段平均")});
+    ComboBox_Method->setItemData(0, QStringLiteral("每个时段起点的瞬时强度，雨量 = i·Δt"), Qt::ToolTipRole);
+    ComboBox_Method->setItemData(1, QStringLiteral("每个时段由累计雨量曲线得出的平均强度"), Qt::ToolTipRole);
+    ComboBox_Method->setGeometry(319, 174, 68, 22);
+    SpeedButton_FormulaForm = CaptionTile(Bevel1, "SpeedButton_FormulaForm", QStringLiteral("公式形式："), 14, 202);
+    ComboBox_FormulaForm = new QComboBox(Bevel1);
+    ComboBox_FormulaForm->setObjectName(QStringLiteral("ComboBox_FormulaForm"));
+    ComboBox_FormulaForm->addItems({QStringLiteral("i (mm/min)"), QStringLiteral("q (L/(s·hm²))")});
+    ComboBox_FormulaForm->setGeometry(122, 202, 120, 22);
+    Label_QFactor = new QLabel(QStringLiteral("q = 167·i，A1 = Aq/167"), Bevel1);
+    Label_QFactor->setObjectName(QStringLiteral("Label_QFactor"));
+    Label_QFactor->setGeometry(250, 202, 140, 22);
+    connect(ComboBox_FormulaForm, &QComboBox::currentIndexChanged, this,
+            [this](int index) { placeFormula(index == 1); });
+
     // Typed keys go through the key filter; the validators stop the same characters from
     // arriving by pasting or dropping, which the key filter never sees. A text set by
     // FormShow is not validated, so a value such as "1E-6" still shows and stays editable.
     const QString separator = QRegularExpression::escape(QString(QChar::fromLatin1(DecimalSeparator_)));
-    for (QLineEdit *edit : {EditRepeatYear, EditStormTime, EditStormPercent}) {
-        const QString allowed = edit == EditStormTime ? QStringLiteral("[0-9]*")
-                                                      : QStringLiteral("[0-9%1]*").arg(separator);
+    const QString listSeparators = QRegularExpression::escape(ReturnPeriodSeparators());
+    for (QLineEdit *edit : {EditRepeatYear, EditStormTime, EditStormPercent, EditStep}) {
+        const QString allowed = edit == EditStormTime    ? QStringLiteral("[0-9]*")
+                                : edit == EditRepeatYear ? QStringLiteral("[0-9%1%2]*").arg(separator, listSeparators)
+                                                         : QStringLiteral("[0-9%1]*").arg(separator);
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(allowed), edit));
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
         edit->installEventFilter(this);
@@ -237,16 +251,66 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDeskto
 
     ButtonOK = new QPushButton(QStringLiteral("确定"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setGeometry(109, 192, 75, 25);
+    ButtonOK->setGeometry(109, ClientHeight - 31, 75, 25);
     ButtonOK->setDefault(true);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormAddNewRainModel::ButtonOKClick);
 
     ButtonCancle = new QPushButton(QStringLiteral("取消"), this);
     ButtonCancle->setObjectName(QStringLiteral("ButtonCancle"));
-    ButtonCancle->setGeometry(229, 192, 75, 25);
+    ButtonCancle->setGeometry(229, ClientHeight - 31, 75, 25);
     connect(ButtonCancle, &QPushButton::clicked, this, &TFormAddNewRainModel::ButtonCancleClick);
 
     FormCreate();
+}
+
+void TFormAddNewRainModel::placeFormula(bool qForm)
+{
+    const QFont formulaFont = SongFont(14);
+    const int lineHeight = QFontMetrics(formulaFont).height();
+    const int onBarTop = BarY - lineHeight / 2;
+    PrefixIForm_->setVisible(!qForm);
+    PrefixQForm_->setVisible(qForm);
+    const int fractionLeft = (qForm ? PrefixQForm_ : PrefixIForm_)->width();
+
+    // The unit is 56 wide in 宋体; a fallback font with wider Latin letters takes what it needs.
+    const QString unit = qForm ? QStringLiteral("(L/(s·hm²))") : QStringLiteral("(mm/min)");
+    const int unitWidth = std::max(UnitWidth, TextWidth(formulaFont, unit) + 4);
+    const int fractionWidth = StripWidth - unitWidth - fractionLeft;
+    FormulaUnit_->setText(unit);
+    FormulaUnit_->setGeometry(StripWidth - unitWidth, onBarTop, unitWidth, lineHeight);
+
+    Edit_a1->setToolTip(qForm ? QStringLiteral("参数Aq（A1 = Aq/167）") : QStringLiteral("参数A1"));
+    Edit_a1->setPlaceholderText(qForm ? QStringLiteral("Aq") : QStringLiteral("A1"));
+    {
+        const int editTop = UpperRowHeight - FormulaEditHeight - 3;
+        const int textTop = editTop + (FormulaEditHeight - lineHeight) / 2;
+        PlaceCentredRow({{Edit_a1, 64},
+                         {OpenOne_, TextWidth(formulaFont, OpenOne_->text())},
+                         {Edit_c, 58},
+                         {ComboBox_LgLn, 54},
+                         {CloseUpper_, TextWidth(formulaFont, CloseUpper_->text())}},
+                        fractionLeft, fractionWidth, {editTop, textTop, editTop, editTop, textTop},
+                        {FormulaEditHeight, lineHeight, FormulaEditHeight, FormulaEditHeight, lineHeight});
+    }
+    FractionRule_->setGeometry(fractionLeft + 2, UpperRowHeight, fractionWidth - 4, RuleHeight);
+    {
+        const int lowerTop = UpperRowHeight + RuleHeight;
+        const int editTop = lowerTop + LowerRowHeight - FormulaEditHeight - 8;
+        const int textTop = editTop + (FormulaEditHeight - lineHeight) / 2;
+        PlaceCentredRow({{OpenT_, TextWidth(formulaFont, OpenT_->text())},
+                         {Edit_b, 64},
+                         {CloseLower_, TextWidth(formulaFont, CloseLower_->text())},
+                         {ExponentCell_, ExponentCellWidth}},
+                        fractionLeft, fractionWidth, {textTop, editTop, textTop, lowerTop},
+                        {lineHeight, FormulaEditHeight, lineHeight, LowerRowHeight},
+                        ExponentCellWidth - ExponentEditWidth);
+    }
+}
+
+QString TFormAddNewRainModel::ReturnPeriodSeparators() const
+{
+    // ',' is the decimal separator in some locales; ';' then separates the periods.
+    return (DecimalSeparator_ == ',' ? QStringLiteral(";") : QStringLiteral(",;")) + QStringLiteral(" ，；");
 }
 
 void TFormAddNewRainModel::FormCreate()
@@ -259,14 +323,19 @@ void TFormAddNewRainModel::FormShow()
     const auto text = [this](double value) {
         return QString::fromStdString(FormatGeneral(value, DecimalSeparator_));
     };
-    Edit_a1->setText(text(RainModel_.a1));
+    Edit_a1->setText(text(Settings_.qForm ? Settings_.aq : RainModel_.a1));
+    ComboBox_FormulaForm->setCurrentIndex(Settings_.qForm ? 1 : 0);
     Edit_c->setText(text(RainModel_.c));
     Edit_b->setText(text(RainModel_.b));
     Edit_n->setText(text(RainModel_.n));
     ComboBox_LgLn->setCurrentIndex(RainModel_.LG_LN == 1 ? 1 : 0);
-    EditRepeatYear->setText(text(RainModel_.Storm_RepeatYear));
+    EditRepeatYear->setText(Settings_.returnPeriods.empty()
+                                ? text(RainModel_.Storm_RepeatYear)
+                                : QString::fromStdString(ReturnPeriodsText(Settings_.returnPeriods, DecimalSeparator_)));
     EditStormTime->setText(text(RainModel_.Storm_Time));
     EditStormPercent->setText(text(RainModel_.Storm_Percent));
+    EditStep->setText(text(Settings_.stepMin));
+    ComboBox_Method->setCurrentIndex(Settings_.method == TStormMethod::Block ? 1 : 0);
 }
 
 void TFormAddNewRainModel::showEvent(QShowEvent *event)
@@ -286,6 +355,8 @@ bool TFormAddNewRainModel::EditStormPercentKeyPress(QLineEdit *edit, const QStri
         if (ch >= u'0' && ch <= u'9')
             continue;
         if (ch == QChar::fromLatin1(DecimalSeparator_) && edit != EditStormTime)
+            continue;
+        if (edit == EditRepeatYear && ReturnPeriodSeparators().contains(ch))
             continue;
         return false;
     }
@@ -311,7 +382,7 @@ void TFormAddNewRainModel::ButtonOKClick()
         QLineEdit *edit;
         const char16_t *emptyMessage;
     };
-    const std::array<Field, 7> fields{{
+    const std::array<Field, 8> fields{{
         {Edit_a1, u"[A1]不能为空！"},
         {Edit_c, u"[c]不能为空！"},
         {Edit_b, u"[b]不能为空！"},
@@ -319,6 +390,7 @@ void TFormAddNewRainModel::ButtonOKClick()
         {EditRepeatYear, u"重现期不能为空！"},
         {EditStormTime, u"降雨历时不能为空！"},
         {EditStormPercent, u"峰值比例不能为空！"},
+        {EditStep, u"时段不能为空！"},
     }};
     for (const Field &field : fields) {
         if (field.edit->text().trimmed().isEmpty()) {
@@ -353,21 +425,42 @@ void TFormAddNewRainModel::ButtonOKClick()
     const std::optional<double> c = convert(Edit_c);
     const std::optional<double> b = convert(Edit_b);
     const std::optional<double> n = convert(Edit_n);
-    const std::optional<double> repeatYear = convert(EditRepeatYear);
+    std::optional<std::vector<double>> returnPeriods;
+    try {
+        returnPeriods = ParseReturnPeriods(EditRepeatYear->text().toStdString(), DecimalSeparator_);
+    } catch (const ConversionError &) {
+    }
     const std::optional<double> stormTime = convert(EditStormTime);
-    if (!a1 || !c || !b || !n || !repeatYear || !stormTime) {
+    const std::optional<double> step = convert(EditStep);
+    if (!a1 || !c || !b || !n || !returnPeriods || !stormTime || !step) {
         Desktop_.information(this, notANumber, Caption);
         return;
     }
+    const TStormMethod method = ComboBox_Method->currentIndex() == 1 ? TStormMethod::Block : TStormMethod::Point;
+    // The one-minute hyetograph takes every T as it always did (T = 0 is the computation's to report).
+    if (*step != 1 || method != TStormMethod::Point) {
+        if (const auto problem = StepProblem(*step, *stormTime)) {
+            Desktop_.information(this, QString::fromStdString(*problem), Caption);
+            EditStep->setFocus();
+            return;
+        }
+    }
+    const bool qForm = ComboBox_FormulaForm->currentIndex() == 1;
 
-    RainModel_.a1 = *a1;
+    RainModel_.a1 = qForm ? *a1 / QFactor : *a1;
     RainModel_.c = *c;
     RainModel_.b = *b;
     RainModel_.n = *n;
     RainModel_.LG_LN = static_cast<std::uint8_t>(ComboBox_LgLn->currentIndex() == 1 ? 1 : 0);
-    RainModel_.Storm_RepeatYear = *repeatYear;
+    RainModel_.Storm_RepeatYear = returnPeriods->front();
     RainModel_.Storm_Time = *stormTime;
     RainModel_.Storm_Percent = *r;
+    Settings_.stepMin = *step;
+    Settings_.method = method;
+    // A single P is the model's own: the settings keep a list only for a set.
+    Settings_.returnPeriods = returnPeriods->size() > 1 ? *returnPeriods : std::vector<double>{};
+    Settings_.qForm = qForm;
+    Settings_.aq = qForm ? *a1 : 0;
     accept();
 }
 

@@ -1,9 +1,11 @@
 // The new rain model dialog: the storm-intensity formula laid out as an equation whose
-// parameters are edit boxes, and the three storm settings below it. It edits the window's
-// one rain model in place: showing it fills the edits from the model, OK checks the texts
-// and stores them, Cancel leaves the model alone.
+// parameters are edit boxes, the three storm settings below it, and the design-storm settings
+// (step, method, formula form; the return period may be a list). It edits the window's one
+// rain model and its settings in place: showing it fills the edits from them, OK checks the
+// texts and stores them, Cancel leaves both alone.
 #pragma once
 
+#include "core/DesignStorm.h"
 #include "core/RainModel.h"
 
 #include <QDialog>
@@ -11,6 +13,7 @@
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -26,6 +29,9 @@ public:
     // to the model and the desktop, both of which must outlive it.
     TFormAddNewRainModel(TExpressionObject &RainModel, TDesktop &desktop, char decimalSeparator,
                          QWidget *parent = nullptr);
+    // The same, editing `settings` too (the window's); without them the dialog keeps its own.
+    TFormAddNewRainModel(TExpressionObject &RainModel, TDesignStormSettings &settings, TDesktop &desktop,
+                         char decimalSeparator, QWidget *parent = nullptr);
 
     // Every named control also carries its name as objectName.
     QFrame *Bevel1;
@@ -38,9 +44,16 @@ public:
     QToolButton *SpeedButton_RepeatYear;
     QToolButton *SpeedButton_StormTime;
     QToolButton *SpeedButton_StormPercent;
-    QLineEdit *EditRepeatYear;
+    QLineEdit *EditRepeatYear; // one P or a list: "2,5,10,50"
     QLineEdit *EditStormTime; // whole minutes: takes digits only
     QLineEdit *EditStormPercent;
+    QToolButton *SpeedButton_Step;
+    QLineEdit *EditStep; // minutes
+    QToolButton *SpeedButton_Method;
+    QComboBox *ComboBox_Method; // 瞬时强度 (index 0), 时段平均 (index 1)
+    QToolButton *SpeedButton_FormulaForm;
+    QComboBox *ComboBox_FormulaForm; // i in mm/min (index 0), q in L/(s·hm²) (index 1): Edit_a1 is Aq
+    QLabel *Label_QFactor;
     QPushButton *ButtonOK;
     QPushButton *ButtonCancle;
 
@@ -49,9 +62,10 @@ public:
     // Replaces whatever the edits hold by the model's values. An LG_LN other than 0 or 1
     // (the dialog offers only these two) shows as "lgP", which OK then stores as 0.
     void FormShow();
-    // Checks the texts and, when every one is a number, stores all eight values and
-    // accepts. A text that does not convert stores nothing: the model is never left
-    // half-changed.
+    // Checks the texts and, when every one is a number, stores all eight values and the
+    // settings and accepts. A text that does not convert stores nothing: the model is never
+    // left half-changed. In q form the model's a1 is Aq / 167; the first P of a list is the
+    // model's P.
     void ButtonOKClick();
     void ButtonCancleClick();
 
@@ -62,8 +76,26 @@ protected:
 
 private:
     bool EditStormPercentKeyPress(QLineEdit *edit, const QString &typed) const;
+    // The list separators a return-period list may use besides blanks.
+    QString ReturnPeriodSeparators() const;
+    // Lays the equation out for the i form ("i = q/166.7 = …(mm/min)") or the q form
+    // ("q = …(L/(s·hm²))").
+    void placeFormula(bool qForm);
 
+    QWidget *FormulaStrip_ = nullptr;
+    QWidget *PrefixIForm_ = nullptr;
+    QWidget *PrefixQForm_ = nullptr;
+    QLabel *FormulaUnit_ = nullptr;
+    QLabel *OpenOne_ = nullptr;
+    QLabel *CloseUpper_ = nullptr;
+    QFrame *FractionRule_ = nullptr;
+    QLabel *OpenT_ = nullptr;
+    QLabel *CloseLower_ = nullptr;
+    QWidget *ExponentCell_ = nullptr;
+
+    TDesignStormSettings OwnSettings_; // when the caller gives none
     TExpressionObject &RainModel_;
+    TDesignStormSettings &Settings_;
     TDesktop &Desktop_;
     char DecimalSeparator_;
 };

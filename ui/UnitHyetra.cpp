@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -12,10 +13,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -60,6 +64,24 @@ QString WithExtension(const QString &path, const QString &extension)
 {
     return Utf8(ChangeFileExtension(path.toStdString(), extension.toStdString()));
 }
+
+// The defaults compute the one-minute hyetograph as it always was: step 1, points, the
+// model's own P.
+bool IsOneMinuteHyetograph(const TExpressionObject &model, const TDesignStormSettings &settings)
+{
+    return settings.stepMin == 1 && settings.method == TStormMethod::Point &&
+           ReturnPeriodsOf(model, settings) == std::vector<double>{model.Storm_RepeatYear};
+}
+
+QString ReturnPeriodCaption(double P, char decimalSeparator)
+{
+    return QString("P=%1年").arg(Utf8(FormatGeneral(P, decimalSeparator)));
+}
+
+// The summary's narrow headers; the book's full ones, with the unit, are their tooltips.
+const char *const StormSummaryCaptions[] = {"P(年)", "H(mm)", "平均i", "峰值i"};
+constexpr int StormSummaryRowHeight = 18;
+constexpr int StormSummaryVisibleRows = 5;
 
 } // namespace
 
@@ -184,6 +206,35 @@ void TFormHyetra::buildLayout()
     auto *clientLayout = new QVBoxLayout(panelClient);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->setSpacing(0);
+    PanelStormSet = new QWidget(panelClient);
+    PanelStormSet->setObjectName("PanelStormSet");
+    auto *setLayout = new QVBoxLayout(PanelStormSet);
+    setLayout->setContentsMargins(0, 0, 0, 0);
+    setLayout->setSpacing(0);
+    setLayout->addWidget(captionStrip(" 重现期组", PanelStormSet));
+    auto *selectorRow = new QWidget(PanelStormSet);
+    auto *selectorLayout = new QHBoxLayout(selectorRow);
+    selectorLayout->setContentsMargins(6, 3, 6, 3);
+    selectorLayout->addWidget(new QLabel("重现期：", selectorRow));
+    ComboBox_ReturnPeriod = new QComboBox(selectorRow);
+    ComboBox_ReturnPeriod->setObjectName("ComboBox_ReturnPeriod");
+    ComboBox_ReturnPeriod->setToolTip("数据表、标签和降雨总量显示的重现期");
+    selectorLayout->addWidget(ComboBox_ReturnPeriod, 1);
+    setLayout->addWidget(selectorRow);
+    GridStormSummary = new QTableWidget(0, 4, PanelStormSet);
+    GridStormSummary->setObjectName("GridStormSummary");
+    GridStormSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridStormSummary->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridStormSummary->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridStormSummary->verticalHeader()->hide();
+    GridStormSummary->verticalHeader()->setDefaultSectionSize(StormSummaryRowHeight);
+    GridStormSummary->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    GridStormSummary->horizontalHeader()->setStretchLastSection(true);
+    GridStormSummary->horizontalHeader()->setHighlightSections(false);
+    setLayout->addWidget(GridStormSummary);
+    PanelStormSet->hide();
+    clientLayout->addWidget(PanelStormSet);
+
     clientLayout->addWidget(captionStrip(" 雨型数据", panelClient));
     GridData = new TDataGrid(panelClient);
     GridModel = new TRainTableModel(this);
@@ -214,6 +265,12 @@ void TFormHyetra::buildLayout()
             [this] { GridDataClick(); });
     // A newly published table carries no frame of the one before.
     connect(GridModel, &QAbstractItemModel::modelReset, this, [this] { GridData->setHighlightedRow(-1); });
+    connect(ComboBox_ReturnPeriod, &QComboBox::currentIndexChanged, this, [this] { ComboBox_ReturnPeriodChange(); });
+    // A summary row picks its storm as the selector does.
+    connect(GridStormSummary, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0)
+            ComboBox_ReturnPeriod->setCurrentIndex(row);
+    });
 }
 
 void TFormHyetra::buildMenus()
@@ -309,7 +366,7 @@ void TFormHyetra::FormCreate(const QString &configFolder)
     QDir().mkpath(folder);
     OptionsFileName = folder + "options.ini";
     LoadOptions(OptionsFileName.toStdString(), Options);
-    FormAddNewRainModel = new TFormAddNewRainModel(RainModel, mDesktop, mDecimalSeparator, this);
+    FormAddNewRainModel = new TFormAddNewRainModel(RainModel, DesignStorm, mDesktop, mDecimalSeparator, this);
     RefreshRainModel();
 }
 
@@ -328,7 +385,7 @@ void TFormHyetra::RefreshRainModel()
     RainfallPoints = std::make_shared<TRainfallPoints>();
     ApplyOptionsToWindow();
     CalcChicagoRainModel();
-    WriteChartLabels(*Chart1, RainModel, textOptions());
+    WriteChartLabels(*Chart1, ShownModel(), textOptions());
 }
 
 void TFormHyetra::ApplyOptionsToWindow()
@@ -345,10 +402,22 @@ void TFormHyetra::ApplyOptionsToWindow()
 
 void TFormHyetra::CalcChicagoRainModel()
 {
+    Storms.clear();
     try {
-        hyetra::CalcChicagoRainModel(RainModel, *RainfallPoints, Options.Precision, Options.CalcByShow);
+        if (IsOneMinuteHyetograph(RainModel, DesignStorm)) {
+            hyetra::CalcChicagoRainModel(RainModel, *RainfallPoints, Options.Precision, Options.CalcByShow);
+        } else {
+            Storms = ComputeStormSet(RainModel, DesignStorm, Options.Precision, Options.CalcByShow);
+            // The model's totals are those of its own storm, the set's first.
+            RainModel.Strom_Overall_Rainfall = Storms.front().totalDepth;
+            RainModel.Strom_Average_Rainfall_Intensity = Storms.front().averageIntensity;
+        }
+        showStormSet();
+        if (!Storms.empty())
+            *RainfallPoints = Storms[static_cast<std::size_t>(SelectedStorm())].Points();
         ShowRainfallPoints();
     } catch (const std::exception &e) {
+        showStormSet();
         mDesktop.error(this, "出错：" + Utf8(e.what()), "错误");
     }
 }
@@ -358,11 +427,91 @@ void TFormHyetra::ShowRainfallPoints()
     GridModel->publish(RainfallPoints, textOptions());
     for (int column = 0; column < GridModel->columnCount(); ++column)
         GridData->fitColumn(column, GridColumnWidths[column], GridModel->longestTexts(column));
+
+    // Every storm's curve, the selected one's bars; the axes fit the largest of the set.
+    std::vector<TRainfallPoints> curves;
+    QStringList names;
+    const TSeriesMaxima shown = SeriesMaxima(*RainfallPoints);
+    TRainfallPoints largest{{0, shown.intensity, shown.overall}}; // one point per storm: its maxima
+    for (const TDesignStorm &storm : Storms) {
+        curves.push_back(storm.Points());
+        names << ReturnPeriodCaption(storm.returnPeriod, mDecimalSeparator);
+        const TSeriesMaxima own = SeriesMaxima(curves.back());
+        largest.push_back({0, own.intensity, own.overall});
+    }
+    const TSeriesMaxima maxima = SeriesMaxima(largest);
+    Chart1->setIntensityUnit(Options.IntensityUnit);
+    Chart1->setIntensitySteps(!Storms.empty() && DesignStorm.method == TStormMethod::Block, RainModel.Storm_Time);
     Chart1->setPoints(*RainfallPoints);
-    const TSeriesMaxima maxima = SeriesMaxima(*RainfallPoints);
-    Max_Rainfall_Intensity = maxima.intensity;
+    Chart1->setStormCurves(curves, names, SelectedStorm());
+    Max_Rainfall_Intensity = maxima.intensity * IntensityUnitFactor(Options.IntensityUnit);
     Max_Overall_Rainfall = maxima.overall;
     HideSomeSeries(nullptr);
+}
+
+int TFormHyetra::SelectedStorm() const
+{
+    if (Storms.empty())
+        return -1;
+    return std::clamp(ComboBox_ReturnPeriod->currentIndex(), 0, static_cast<int>(Storms.size()) - 1);
+}
+
+TExpressionObject TFormHyetra::ShownModel() const
+{
+    TExpressionObject shown = RainModel;
+    if (const int selected = SelectedStorm(); selected >= 0) {
+        const TDesignStorm &storm = Storms[static_cast<std::size_t>(selected)];
+        shown.Storm_RepeatYear = storm.returnPeriod;
+        shown.Strom_Overall_Rainfall = storm.totalDepth;
+        shown.Strom_Average_Rainfall_Intensity = storm.averageIntensity;
+    }
+    return shown;
+}
+
+void TFormHyetra::showStormSet()
+{
+    const bool hadSelection = ComboBox_ReturnPeriod->currentIndex() >= 0;
+    const double selectedP = hadSelection ? ComboBox_ReturnPeriod->currentData().toDouble() : 0;
+    const QSignalBlocker quietSelector(ComboBox_ReturnPeriod);
+    const QSignalBlocker quietSummary(GridStormSummary);
+    ComboBox_ReturnPeriod->clear();
+    GridStormSummary->setRowCount(static_cast<int>(Storms.size()));
+    const std::vector<std::string> fullHeaders = StormSummaryHeader(Options.IntensityUnit);
+    for (int column = 0; column < GridStormSummary->columnCount(); ++column) {
+        auto *header = new QTableWidgetItem(StormSummaryCaptions[column]);
+        header->setToolTip(Utf8(fullHeaders[static_cast<std::size_t>(column)]));
+        GridStormSummary->setHorizontalHeaderItem(column, header);
+    }
+    int selected = 0;
+    for (int row = 0; row < static_cast<int>(Storms.size()); ++row) {
+        const TDesignStorm &storm = Storms[static_cast<std::size_t>(row)];
+        ComboBox_ReturnPeriod->addItem(ReturnPeriodCaption(storm.returnPeriod, mDecimalSeparator), storm.returnPeriod);
+        if (hadSelection && storm.returnPeriod == selectedP)
+            selected = row;
+        const std::vector<std::string> texts = StormSummaryRow(storm, textOptions());
+        for (int column = 0; column < GridStormSummary->columnCount(); ++column)
+            GridStormSummary->setItem(row, column, new QTableWidgetItem(Utf8(texts[static_cast<std::size_t>(column)])));
+    }
+    ComboBox_ReturnPeriod->setCurrentIndex(Storms.empty() ? -1 : selected);
+    GridStormSummary->setCurrentCell(Storms.empty() ? -1 : selected, 0);
+    const int rows = std::min(static_cast<int>(Storms.size()), StormSummaryVisibleRows);
+    GridStormSummary->setFixedHeight(GridStormSummary->horizontalHeader()->sizeHint().height() +
+                                     rows * StormSummaryRowHeight + 2 * GridStormSummary->frameWidth());
+    PanelStormSet->setVisible(Storms.size() > 1);
+}
+
+void TFormHyetra::ComboBox_ReturnPeriodChange()
+{
+    const int selected = SelectedStorm();
+    if (selected < 0)
+        return;
+    {
+        const QSignalBlocker quietSummary(GridStormSummary);
+        GridStormSummary->setCurrentCell(selected, 0);
+    }
+    RainfallPoints = std::make_shared<TRainfallPoints>(Storms[static_cast<std::size_t>(selected)].Points());
+    ShowRainfallPoints();
+    WriteChartLabels(*Chart1, ShownModel(), textOptions());
 }
 
 void TFormHyetra::HideSomeSeries(QObject *Sender)
@@ -456,14 +605,14 @@ TFileDialogSetup RainModelDialog(const QString &title, bool save)
 bool TFormHyetra::SaveRainModelToFile(const QString &FileName)
 {
     if (!FileName.trimmed().isEmpty()) {
-        SaveRainModelFile(FileName.toStdString(), RainModel, mDecimalSeparator);
+        SaveRainModelFile(FileName.toStdString(), RainModel, mDecimalSeparator, DesignStorm);
         return true;
     }
     const TFileDialogResult chosen = askFileName(RainModelDialog("保存曲线", true), RainModelFolder, true);
     const QString path = confirmedSavePath(chosen.path, ".txt");
     if (path.isEmpty())
         return false;
-    SaveRainModelFile(path.toStdString(), RainModel, mDecimalSeparator);
+    SaveRainModelFile(path.toStdString(), RainModel, mDecimalSeparator, DesignStorm);
     // Only a name that took the file is kept for 保存雨型.
     RainModelFileName = path;
     return true;
@@ -479,7 +628,7 @@ void TFormHyetra::Menu_Open1Click()
     if (chosen.path.isEmpty())
         return;
     try {
-        OpenRainModelFile(chosen.path.toStdString(), RainModel, mDecimalSeparator);
+        OpenRainModelFile(chosen.path.toStdString(), RainModel, mDecimalSeparator, &DesignStorm);
     } catch (const NotARainModelFileError &e) {
         mDesktop.error(this, Utf8(e.what()), "错误");
         return;
@@ -515,10 +664,12 @@ void TFormHyetra::Menu_OptionsClick()
 QString TFormHyetra::defaultName(const char *pattern, const char *extension, bool upperCase) const
 {
     const char sep = mDecimalSeparator;
+    // The data and the picture are those of the storm shown.
+    const TExpressionObject shown = ShownModel();
     return QString(pattern)
-               .arg(Utf8(FormatGeneral(RainModel.Storm_RepeatYear, sep)),
-                    upperCase ? "T" : "t", Utf8(FormatGeneral(RainModel.Storm_Time, sep)),
-                    upperCase ? "R" : "r", Utf8(FormatGeneral(RainModel.Storm_Percent, sep))) +
+               .arg(Utf8(FormatGeneral(shown.Storm_RepeatYear, sep)),
+                    upperCase ? "T" : "t", Utf8(FormatGeneral(shown.Storm_Time, sep)),
+                    upperCase ? "R" : "r", Utf8(FormatGeneral(shown.Storm_Percent, sep))) +
            extension;
 }
 
@@ -559,7 +710,7 @@ void TFormHyetra::MenuSaveDataToWordClick()
         return;
     }
     const TFileDialogResult chosen =
-        askFileName(DataDialog(Utf8(WordDataDefaultName(RainModel, mDecimalSeparator)), 2), DataFolder, true);
+        askFileName(DataDialog(Utf8(WordDataDefaultName(ShownModel(), mDecimalSeparator)), 2), DataFolder, true);
     const QString path = confirmedSavePath(chosen.path, ".docx");
     if (path.isEmpty())
         return;
@@ -672,13 +823,8 @@ void TFormHyetra::GridDataClick()
     // The frame belongs to the hovered point; a row marked by a click is another point.
     if (GridData->highlightedRow() != current.row())
         GridData->setHighlightedRow(-1);
-    try {
-        const long long k = ParseInteger(GridModel->cellText(current.row(), 0).toStdString());
-        if (k != -1)
-            Chart1->markPoint(static_cast<int>(k));
-    } catch (const ConversionError &) {
-        // Not a minute: nothing to mark.
-    }
+    // Row k is point k, whatever its time.
+    Chart1->markPoint(current.row());
 }
 
 } // namespace hyetra

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "core/DesignStorm.h"
 #include "core/Hyetograph.h"
 #include "core/Options.h"
 #include "core/RainModel.h"
@@ -17,10 +19,12 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QSplitter;
+class QTableWidget;
 
 namespace hyetra {
 
@@ -44,6 +48,12 @@ public:
 
     // Shared state.
     TExpressionObject RainModel;
+    // Step, method, return periods and formula form; saved and opened with the rain model.
+    TDesignStormSettings DesignStorm;
+    // The storms of the last computation with settings other than the defaults, in the set's
+    // order; empty when the one-minute hyetograph was computed (or the computation failed).
+    std::vector<TDesignStorm> Storms;
+    // The points the table and the depth bars show: the one-minute hyetograph or the selected storm.
     std::shared_ptr<TRainfallPoints> RainfallPoints;
     TOptions Options;
     QString OptionsFileName;
@@ -55,6 +65,11 @@ public:
     void CalcChicagoRainModel();
     void ShowRainfallPoints();
     void HideSomeSeries(QObject *Sender);
+    // The storm the table, the labels and the bars show: its index in Storms, or -1.
+    int SelectedStorm() const;
+    // The model as the labels and the file names give it: with the selected storm's P and totals.
+    TExpressionObject ShownModel() const;
+    void ComboBox_ReturnPeriodChange();
 
     // Commands.
     void ButtonNewRainModelClick();
@@ -95,6 +110,10 @@ public:
     QPushButton *Button_OutputResult = nullptr;
     QCheckBox *CheckBox_Overall_Rainfall = nullptr;
     QCheckBox *CheckBox_Rainfall_Intensity = nullptr;
+    // Shown for a set of return periods: the selector and the summary of every storm.
+    QWidget *PanelStormSet = nullptr;
+    QComboBox *ComboBox_ReturnPeriod = nullptr;
+    QTableWidget *GridStormSummary = nullptr;
     QAction *menu_Overall_Rainfall = nullptr;
     QAction *menu_Rainfall_Intensity = nullptr;
     QAction *Menu_Save1 = nullptr;
@@ -119,6 +138,9 @@ private:
     void buildMenus();
     QLabel *captionStrip(const QString &text, QWidget *parent);
     bool hasPoints() const { return RainfallPoints && !RainfallPoints->empty(); }
+    // Fills the selector and the summary from Storms, keeping the selected P where it is still
+    // in the set; shown only for a set.
+    void showStormSet();
     // A file dialog that opens in the folder last used for its kind of file and remembers the
     // folder of the path chosen.
     TFileDialogResult askFileName(TFileDialogSetup setup, const char *folderKind, bool save);

@@ -247,7 +247,7 @@ TEST_F(AddNewRainModelTest, StormSettingsTakeOnlyDigitsAndTheDecimalPoint)
         const char *typed;
         const char *result;
     };
-    for (const Case &c : {Case{form->EditRepeatYear, "a-, 1.5", "1.5"},
+    for (const Case &c : {Case{form->EditRepeatYear, "a-2, 1.5", "2, 1.5"}, // a list of return periods
                           Case{form->EditStormTime, "1.2x0", "120"},
                           Case{form->EditStormPercent, "+0.3e", "0.3"},
                           Case{form->Edit_a1, "a-, 1.5", "a-, 1.5"}}) {
@@ -258,7 +258,7 @@ TEST_F(AddNewRainModelTest, StormSettingsTakeOnlyDigitsAndTheDecimalPoint)
     }
 
     QTest::keyClick(form->EditRepeatYear, Qt::Key_Backspace);
-    EXPECT_EQ(form->EditRepeatYear->text(), QStringLiteral("1."));
+    EXPECT_EQ(form->EditRepeatYear->text(), QStringLiteral("2, 1."));
 
     // Pasting is held to the same characters; Ctrl+V itself is not swallowed.
     QClipboard *clipboard = QGuiApplication::clipboard();
