@@ -1,7 +1,6 @@
 #include "cli/CliDocuments.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QLabel>
 
 #include <cstdio>
@@ -19,12 +18,11 @@ namespace hyetra::cli {
 
 namespace {
 
-// The chart as the window first shows it (all labels, both series), at the book's size.
-QImage ChartPicture(const TExpressionObject &model, const TRainfallPoints &points, const TTextOptions &text)
+// The chart as the window first shows it (all labels, both series), laid out at the book's size.
+void SetUpChart(THyetographChart &chart, const TExpressionObject &model, const TRainfallPoints &points,
+                const TTextOptions &text)
 {
-    THyetographChart chart;
-    const QSize size = CalcBookPictureSize(chart.logicalDpiX());
-    chart.resize(size);
+    chart.resize(CalcBookPictureSize(chart.logicalDpiX()));
     chart.setPoints(points);
     if (!points.empty()) {
         const TAxisMaxima axes = AxisMaxima(SeriesMaxima(points), true, true,
@@ -34,23 +32,14 @@ QImage ChartPicture(const TExpressionObject &model, const TRainfallPoints &point
     WriteChartLabels(chart, model, text);
     for (int label = 0; label < ChartLabelCount; ++label)
         chart.label(static_cast<TChartLabel>(label))->setVisible(true);
-    return chart.renderPicture(size);
-}
-
-std::string PngBytes(const QImage &picture)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG"))
-        throw std::runtime_error("cannot encode the chart picture");
-    return png.toStdString();
 }
 
 } // namespace
 
 std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpressionObject &model,
-                                        const TRainfallPoints &points, int argc, char **argv)
+                                        const TDesignStormSettings &settings,
+                                        const std::vector<TDesignStorm> &storms, const TRainfallPoints &points,
+                                        int argc, char **argv)
 {
     std::vector<TOutputFile> files;
     const TPointsTable table(points, options.text);
@@ -69,13 +58,19 @@ std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpre
     });
     QApplication app(argc, argv);
     UseInterfaceFont();
-    const QImage picture = ChartPicture(model, points, options.text);
+    THyetographChart chart;
+    SetUpChart(chart, model, points, options.text);
     // The extension was checked with the arguments.
     if (!options.pictureFile.empty())
-        files.push_back({options.pictureFile, ChartPictureBytes(picture, options.pictureFile).value()});
+        files.push_back({options.pictureFile,
+                         ChartPictureBytes(chart.renderPicture(chart.size()), options.pictureFile).value()});
     if (!options.bookFile.empty()) {
         TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes());
-        BuildCalcBook(book, model, options.text, PngBytes(picture), table);
+        const TBookPicture picture = CalcBookChart(chart, chart.size());
+        if (NeedsDesignStormBook(model, settings))
+            BuildDesignStormBook(book, model, settings, storms, options.text, picture);
+        else
+            BuildCalcBook(book, model, options.text, picture, table);
         files.push_back({options.bookFile, book.SaveToBytes()});
     }
     return files;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "core/DesignStorm.h"
 #include "core/Hyetograph.h"
 #include "core/RainModel.h"
 
@@ -16,9 +17,13 @@ struct TOutputFile {
 };
 
 // The bytes of whatever of --picture, --docx and --book the options ask for, with their
-// paths; nothing is written here. Rendering needs no display: without one the offscreen
-// platform is used.
+// paths; nothing is written here. `model` and `points` are the storm shown (the first of a
+// set): the picture and the Word table are its. The book is the design-storm book of every
+// storm when the settings need it (NeedsDesignStormBook). Rendering needs no display: without
+// one the offscreen platform is used.
 std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpressionObject &model,
-                                        const TRainfallPoints &points, int argc, char **argv);
+                                        const TDesignStormSettings &settings,
+                                        const std::vector<TDesignStorm> &storms, const TRainfallPoints &points,
+                                        int argc, char **argv);
 
 } // namespace hyetra::cli

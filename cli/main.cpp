@@ -123,7 +123,7 @@ int main(int argc, char **argv)
             outputs.push_back({options.swmmFile, SwmmInputText(storms, in.settings, options.swmmFormat)});
         if (!options.seriesFile.empty())
             outputs.push_back({options.seriesFile, StormSeriesText(storms)});
-        for (cli::TOutputFile &document : cli::BuildDocuments(options, model, points, argc, argv))
+        for (cli::TOutputFile &document : cli::BuildDocuments(options, model, in.settings, storms, points, argc, argv))
             outputs.push_back(std::move(document));
         std::vector<TFileWrite> writes;
         for (const cli::TOutputFile &output : outputs)

@@ -145,7 +145,7 @@ void BuildDesignStormBook(TDocxDocument &doc, const TExpressionObject &model, co
     const std::string summaryMark = TableMark(storms.size());
     ReplacePlaceholder(doc, CalcBookResultsPlaceholder, "计算结果汇总：\r\n" + summaryMark);
     const std::vector<std::string> header = StormSummaryHeader(text.intensityUnit);
-    const double widths[] = {70, 95, 135, 115}; // points, the text width
+    const double widths[] = {80, 95, 130, 110}; // points, the text width
     std::vector<TTextColumn> columns;
     for (std::size_t c = 0; c < header.size(); ++c)
         columns.push_back({header[c], widths[c]});

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBuffer>
+#include <QByteArray>
+
+#include <stdexcept>
+
 #include "core/LabelTexts.h"
 
 namespace hyetra {
@@ -52,6 +57,18 @@ double CalcBookPictureScale(QSize size)
         if (pixels > 0)
             scale = std::max(scale, std::ceil(pixels * CalcBookPictureDpi / 96) / pixels);
     return scale;
+}
+
+TBookPicture CalcBookChart(const THyetographChart &chart, QSize size)
+{
+    const QImage picture = chart.renderPicture(size, CalcBookPictureScale(size), true);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        throw std::runtime_error("无法生成曲线图片");
+    constexpr double PointsPerPixel = 72.0 / 96;
+    return TBookPicture(png.toStdString(), TPictureSize{size.width() * PointsPerPixel, size.height() * PointsPerPixel});
 }
 
 QPoint LabelShiftClearOfPeaks(const std::vector<QRect> &labels, const QRect &plotArea,

@@ -12,6 +12,7 @@
 #include "core/Hyetograph.h"
 #include "core/RainModel.h"
 #include "core/TextOptions.h"
+#include "export/CalcBook.h"
 #include "ui/HyetographChart.h"
 
 namespace hyetra {
@@ -45,6 +46,11 @@ QSize CalcBookPictureSize(int dpi);
 // a layout of `size` pixels (printed at 96 dpi) that gives whole pixels of at least this dpi.
 inline constexpr double CalcBookPictureDpi = 300;
 double CalcBookPictureScale(QSize size);
+
+// The book's chart: `chart` laid out at `size` (the book's layout pixels, CalcBookPictureSize),
+// drawn at CalcBookPictureScale with its labels clear of the peaks, as PNG, printed at the
+// layout's size at 96 dpi. Throws std::runtime_error when the picture cannot be encoded.
+TBookPicture CalcBookChart(const THyetographChart &chart, QSize size);
 
 // How far to move a block of labels so that none lies on a curve's peak. `labels`: their
 // rectangles as placed; `plotArea`: the axis rectangle; `peaks`: the curves' points at half

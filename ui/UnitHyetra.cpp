@@ -751,14 +751,8 @@ QSize TFormHyetra::calcBookPictureSize() const { return CalcBookPictureSize(logi
 
 void TFormHyetra::Button_OutputResultClick()
 {
-    const QImage picture = Chart1->renderPicture(calcBookPictureSize());
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG"))
-        throw std::runtime_error("无法生成曲线图片");
     TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes());
-    BuildCalcBook(book, RainModel, textOptions(), png.toStdString(), *GridModel);
+    BuildCalcBook(book, RainModel, textOptions(), CalcBookChart(*Chart1, calcBookPictureSize()), *GridModel);
 
     TFileDialogSetup setup;
     setup.title = "保存计算书";
