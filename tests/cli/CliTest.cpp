@@ -12,7 +12,10 @@
 
 #include "core/Hyetograph.h"
 #include "core/RainModelFile.h"
+#include "core/StormSetTexts.h"
 #include "core/TableTexts.h"
+#include "export/StormSeries.h"
+#include "export/SwmmInput.h"
 
 using namespace hyetra;
 namespace fs = std::filesystem;
@@ -107,6 +110,18 @@ TEST(HyetraCli, FailuresPrintOneMessageAndNothingOnStandardOutput)
         {"--T ''", 2, "option --T: the value is empty"},
         {"--csv /tmp/", 1, "Cannot create file \"/tmp/\". Is a directory"},
         {"--model /tmp", 1, "Cannot open file \"/tmp\". Is a directory"},
+        {"--step 0", 2, "option --step: 时段必须大于0，且不超过降雨历时"},
+        {"--step 121", 2, "option --step: 时段必须大于0，且不超过降雨历时"},
+        {"--step x", 2, "option --step: 'x' is not a valid floating point value"},
+        {"--method mean", 2, "option --method: 'mean' is not point or block"},
+        {"--unit mm/s", 2, "option --unit: 'mm/s' is not mm/min, mm/h or L/s/hm2"},
+        {"--P 2,x", 2, "option --P: 'x' is not a valid floating point value"},
+        {"--P ,", 2, "option --P: ',' is not a valid floating point value"},
+        {"--q-form", 2, "option --q-form needs --a1"},
+        {"--swmm-format rate", 2, "option --swmm-format: 'rate' is not intensity or volume"},
+        {"--swmm ''", 2, "option --swmm: the value is empty"},
+        {"--step 0.1234 --swmm /tmp/never.inp", 2, "option --swmm: 时段0.1234min（7.404秒）不是整秒数"},
+        {"--P 2,5,2 --swmm /tmp/never.inp", 1, "重现期P=2出现两次"},
     };
     for (const auto &c : cases) {
         const CliRun run = RunCli(c.arguments);
@@ -123,7 +138,8 @@ TEST(HyetraCli, HelpNamesEveryOption)
     EXPECT_EQ(run.exitCode, 0);
     for (const char *option : {"--model", "--a1", "--c", "--b", "--n", "--lg", "--ln", "--P", "--T",
                                "--r", "--precision", "--calc-by-show", "--summary", "--csv",
-                               "--picture", "--docx", "--book"})
+                               "--picture", "--docx", "--book", "--step", "--method", "--unit", "--q-form",
+                               "--swmm", "--swmm-format", "--series", "降雨强度P=2年(mm/min)"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -136,6 +152,61 @@ TEST(HyetraCli, CsvFileHoldsTheSameBytesAsStandardOutput)
     fs::remove(path);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(file, run.out);
+}
+
+namespace {
+
+std::vector<TDesignStorm> StartUpStorms(double T, const TDesignStormSettings &settings)
+{
+    TExpressionObject model;
+    WriteStartUpModel(model);
+    model.Storm_Time = T;
+    return ComputeStormSet(model, settings, 4, false);
+}
+
+} // namespace
+
+TEST(HyetraCli, DesignStormOptionsAndTheirOutputs)
+{
+    const TTextOptions mmPerHour{4, '.', TIntensityUnit::MmPerHour};
+    const struct {
+        const char *arguments;
+        std::string out;
+    } cases[] = {
+        {"--method block --step 5 --summary", "降雨总量H=60.2284mm\r\n平均雨强i=0.5019mm/min\r\n"},
+        {"--P 5 --summary", "降雨总量H=76.9041mm\r\n平均雨强i=0.6409mm/min\r\n"},
+        {"--P 2,5 --method block --step 5 --summary",
+         "P=2年 降雨总量H=60.2284mm\r\nP=2年 平均雨强i=0.5019mm/min\r\n"
+         "P=5年 降雨总量H=76.3891mm\r\nP=5年 平均雨强i=0.6366mm/min\r\n"},
+        {"--unit mm/h --summary", "降雨总量H=60.6345mm\r\n平均雨强i=30.3172mm/h\r\n"},
+        {"--unit L/s/hm2 --summary", "降雨总量H=60.6345mm\r\n平均雨强i=84.3830L/(s·hm²)\r\n"},
+        // 167 × 9.5981: the q form gives the start-up model's storm.
+        {"--q-form --a1 1602.8827 --method block --step 5 --summary",
+         "降雨总量H=60.2284mm\r\n平均雨强i=0.5019mm/min\r\n"},
+        {"--P 2,5 --step 2.5 --method block --unit mm/h",
+         StormSetCsvText(StartUpStorms(120, {2.5, TStormMethod::Block, {2, 5}}), mmPerHour)},
+        {"--T 100 --step 15 --method point",
+         TableCsvText(TPointsTable(StartUpStorms(100, {15, TStormMethod::Point}).front().Points(), {}))},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << c.arguments << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.arguments;
+    }
+}
+
+TEST(HyetraCli, ModelFileSettingsAreReadAndOverridden)
+{
+    TExpressionObject model;
+    WriteStartUpModel(model);
+    const auto path = fs::temp_directory_path() / ("hyetra-cli-set-" + std::to_string(::getpid()) + ".txt");
+    SaveRainModelFile(path.string(), model, '.', {5, TStormMethod::Block, {2, 5}});
+    const CliRun set = RunCli("--model " + path.string());
+    const CliRun overridden = RunCli("--model " + path.string() + " --method point --P 3 --step 10");
+    fs::remove(path);
+    EXPECT_EQ(set.out, StormSetCsvText(StartUpStorms(120, {5, TStormMethod::Block, {2, 5}}), {}));
+    EXPECT_EQ(overridden.out, TableCsvText(TPointsTable(
+                                  StartUpStorms(120, {10, TStormMethod::Point, {3}}).front().Points(), {})));
 }
 
 namespace {
@@ -193,6 +264,7 @@ TEST_F(CliOutputs, AnyFailingOutputLeavesEveryTargetAsItWas)
         {"FIFO nobody reads", "--csv @/ok.csv --docx @/fifo", "@/fifo",
          [&] { ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0); }},
         {"Word table too long for a document", "--T 1000000 --csv @/ok.csv --docx @/t.docx", "", [] {}},
+        {"SWMM file in a missing folder", "--csv @/ok.csv --series @/s.txt --swmm @/no/x.inp", "@/no/x.inp", [] {}},
     };
     const auto expand = [&](std::string text) {
         for (auto at = text.find('@'); at != std::string::npos; at = text.find('@'))
@@ -257,4 +329,18 @@ TEST_F(CliOutputs, ModelFilesThatAreNotFilesOrHoldBadValuesAreRefused)
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "hyetra-cli: " + c.message + "\n");
     }
+}
+
+TEST_F(CliOutputs, SetFilesHoldTheSetsTablesSeriesAndModel)
+{
+    const TDesignStormSettings settings{5, TStormMethod::Block, {2, 5}};
+    const CliRun run = RunCli("--P 2,5 --method block --step 5 --swmm-format volume --csv " + Path("set.csv") +
+                              " --swmm " + Path("set.inp") + " --series " + Path("set.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<TDesignStorm> storms = StartUpStorms(120, settings);
+    auto files = Folder();
+    EXPECT_EQ(files["set.csv"], run.out);
+    EXPECT_EQ(files["set.csv"], StormSetCsvText(storms, {}));
+    EXPECT_EQ(files["set.inp"], SwmmInputText(storms, settings, TSwmmRainFormat::Volume));
+    EXPECT_EQ(files["set.txt"], StormSeriesText(storms));
 }
