@@ -121,7 +121,7 @@ std::string DesignStormParametersText(const TExpressionObject &model, const TDes
 std::vector<std::string> StormSummaryHeader(TIntensityUnit unit)
 {
     const std::string perUnit = std::string("(") + IntensityUnitText(unit) + ")";
-    return {"重现期P(年)", "降雨总量H(mm)", "平均降雨强度i" + perUnit, "峰值强度" + perUnit};
+    return {"重现期P(年)", "降雨总量H(mm)", "平均雨强i" + perUnit, "峰值雨强" + perUnit};
 }
 
 std::vector<std::string> StormSummaryRow(const TDesignStorm &storm, const TTextOptions &text)
@@ -145,7 +145,7 @@ void BuildDesignStormBook(TDocxDocument &doc, const TExpressionObject &model, co
     const std::string summaryMark = TableMark(storms.size());
     ReplacePlaceholder(doc, CalcBookResultsPlaceholder, "计算结果汇总：\r\n" + summaryMark);
     const std::vector<std::string> header = StormSummaryHeader(text.intensityUnit);
-    const double widths[] = {80, 95, 130, 110}; // points, the text width
+    const double widths[] = {80, 95, 120, 120}; // points, the text width
     std::vector<TTextColumn> columns;
     for (std::size_t c = 0; c < header.size(); ++c)
         columns.push_back({header[c], widths[c]});

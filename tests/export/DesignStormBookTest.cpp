@@ -145,9 +145,9 @@ TEST(DesignStormBook, SummaryRowsInTheTextUnit)
         double factor;
         const char *header;
     } cases[] = {
-        {TIntensityUnit::MmPerMin, 1, "平均降雨强度i(mm/min)"},
-        {TIntensityUnit::MmPerHour, 60, "平均降雨强度i(mm/h)"},
-        {TIntensityUnit::LitresPerSecondHa, 167, "平均降雨强度i(L/(s·hm²))"},
+        {TIntensityUnit::MmPerMin, 1, "平均雨强i(mm/min)"},
+        {TIntensityUnit::MmPerHour, 60, "平均雨强i(mm/h)"},
+        {TIntensityUnit::LitresPerSecondHa, 167, "平均雨强i(L/(s·hm²))"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.header);
