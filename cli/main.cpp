@@ -114,8 +114,10 @@ int main(int argc, char **argv)
         const TRainfallPoints points = storms.front().Points();
 
         // Every file is built before any is written, and then all are written or none.
-        const std::string table =
-            storms.size() > 1 ? StormSetCsvText(storms, options.text) : TableCsvText(TPointsTable(points, options.text));
+        const bool needsTable = !options.csvFile.empty() || !options.summary;
+        const std::string table = !needsTable        ? std::string()
+                                  : storms.size() > 1 ? StormSetCsvText(storms, options.text)
+                                                      : TableCsvText(TPointsTable(points, options.text));
         std::vector<cli::TOutputFile> outputs;
         if (!options.csvFile.empty())
             outputs.push_back({options.csvFile, table});
