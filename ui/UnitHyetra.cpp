@@ -752,7 +752,12 @@ QSize TFormHyetra::calcBookPictureSize() const { return CalcBookPictureSize(logi
 void TFormHyetra::Button_OutputResultClick()
 {
     TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes());
-    BuildCalcBook(book, RainModel, textOptions(), CalcBookChart(*Chart1, calcBookPictureSize()), *GridModel);
+    const TBookPicture chart = CalcBookChart(*Chart1, calcBookPictureSize());
+    // The chart shows every storm of a set; the default storm's book keeps the grid's texts.
+    if (!Storms.empty() && NeedsDesignStormBook(RainModel, DesignStorm))
+        BuildDesignStormBook(book, RainModel, DesignStorm, Storms, textOptions(), chart);
+    else
+        BuildCalcBook(book, RainModel, textOptions(), chart, *GridModel);
 
     TFileDialogSetup setup;
     setup.title = "保存计算书";
