@@ -1,5 +1,5 @@
 // The texts of a return-period set: the wide CSV with one pair of columns per return period.
-// Used by the window's CSV export and the command line.
+// Used by the command line; the window's CSV export of a set can take it as it is.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// The plain time series of a return-period set, for tools that import columns. Standard C++;
-// used by the command line and the window.
+// The plain time series of a return-period set, for tools that import columns. Standard C++
+// (no Qt), so the window can offer it too; used by the command line.
 //
 // Format: a header line "time_min" and one "P<P>_mm_per_h" per storm ("P2_mm_per_h",
 // "P2.5_mm_per_h"), then one line per step with its start time in minutes and each storm's

@@ -3,7 +3,7 @@
 // "TS_P2.5"). Each gage feeds a 1 ha subcatchment S_<P>, fully impervious and without
 // depression storage, that drains to its own outfall OUT_<P>, so the report's runoff
 // continuity table gives the storm's depth. Users copy [RAINGAGES] and [TIMESERIES] into their
-// own model. Standard C++; used by the command line and the window.
+// own model. Standard C++ (no Qt), so the window can offer it too; used by the command line.
 //
 // SWMM keeps a gage's interval in whole seconds: a step that is not a whole number of seconds
 // is refused (SwmmStepProblem), never rounded. The gage's interval is the step, and SWMM
