@@ -213,17 +213,17 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
     EditStormPercent->setGeometry(122, 147, 68, 20);
 
     // The design-storm settings.
-    SpeedButton_Step = CaptionTile(Bevel1, "SpeedButton_Step", QStringLiteral("时段(分钟)："), 14, 174);
+    SpeedButton_Step = CaptionTile(Bevel1, "SpeedButton_Step", QStringLiteral("时段(分钟)："), 210, 146);
     EditStep = ValueEdit(Bevel1, "EditStep", QStringLiteral("计算时段，单位（分钟），大于0且不超过降雨历时"),
                          QStringLiteral("时段Δt"));
-    EditStep->setGeometry(122, 175, 68, 20);
-    SpeedButton_Method = CaptionTile(Bevel1, "SpeedButton_Method", QStringLiteral("计算方法："), 210, 174);
+    EditStep->setGeometry(319, 147, 68, 20);
+    SpeedButton_Method = CaptionTile(Bevel1, "SpeedButton_Method", QStringLiteral("计算方法："), 14, 174);
     ComboBox_Method = new QComboBox(Bevel1);
     ComboBox_Method->setObjectName(QStringLiteral("ComboBox_Method"));
     ComboBox_Method->addItems({QStringLiteral("瞬时强度"), QStringLiteral("时段平均")});
     ComboBox_Method->setItemData(0, QStringLiteral("每个时段起点的瞬时强度，雨量 = i·Δt"), Qt::ToolTipRole);
     ComboBox_Method->setItemData(1, QStringLiteral("每个时段由累计雨量曲线得出的平均强度"), Qt::ToolTipRole);
-    ComboBox_Method->setGeometry(319, 174, 68, 22);
+    ComboBox_Method->setGeometry(122, 174, std::max(80, ComboBox_Method->sizeHint().width()), 22);
     SpeedButton_FormulaForm = CaptionTile(Bevel1, "SpeedButton_FormulaForm", QStringLiteral("公式形式："), 14, 202);
     ComboBox_FormulaForm = new QComboBox(Bevel1);
     ComboBox_FormulaForm->setObjectName(QStringLiteral("ComboBox_FormulaForm"));

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -80,7 +81,7 @@ QString ReturnPeriodCaption(double P, char decimalSeparator)
 
 // The summary's narrow headers; the book's full ones, with the unit, are their tooltips.
 const char *const StormSummaryCaptions[] = {"P(年)", "H(mm)", "平均i", "峰值i"};
-constexpr int StormSummaryRowHeight = 18;
+constexpr int StormSummaryRowHeight = 22; // as the data table's
 constexpr int StormSummaryVisibleRows = 5;
 
 } // namespace
@@ -229,7 +230,6 @@ void TFormHyetra::buildLayout()
     GridStormSummary->verticalHeader()->hide();
     GridStormSummary->verticalHeader()->setDefaultSectionSize(StormSummaryRowHeight);
     GridStormSummary->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    GridStormSummary->horizontalHeader()->setStretchLastSection(true);
     GridStormSummary->horizontalHeader()->setHighlightSections(false);
     setLayout->addWidget(GridStormSummary);
     PanelStormSet->hide();
@@ -266,6 +266,13 @@ void TFormHyetra::buildLayout()
     // A newly published table carries no frame of the one before.
     connect(GridModel, &QAbstractItemModel::modelReset, this, [this] { GridData->setHighlightedRow(-1); });
     connect(ComboBox_ReturnPeriod, &QComboBox::currentIndexChanged, this, [this] { ComboBox_ReturnPeriodChange(); });
+    // The panel is as wide as the summary's columns, which fit their texts in the fonts shown.
+    connect(GridStormSummary->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        const bool scrolls = GridStormSummary->rowCount() > StormSummaryVisibleRows;
+        PanelStormSet->setMinimumWidth(GridStormSummary->horizontalHeader()->length() +
+                                       2 * GridStormSummary->frameWidth() +
+                                       (scrolls ? GridStormSummary->verticalScrollBar()->sizeHint().width() : 0));
+    });
     // A summary row picks its storm as the selector does.
     connect(GridStormSummary, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0)
@@ -494,9 +501,11 @@ void TFormHyetra::showStormSet()
     }
     ComboBox_ReturnPeriod->setCurrentIndex(Storms.empty() ? -1 : selected);
     GridStormSummary->setCurrentCell(Storms.empty() ? -1 : selected, 0);
+    // The summary shows its rows, up to five, whole; its width follows its columns (see buildLayout).
     const int rows = std::min(static_cast<int>(Storms.size()), StormSummaryVisibleRows);
     GridStormSummary->setFixedHeight(GridStormSummary->horizontalHeader()->sizeHint().height() +
-                                     rows * StormSummaryRowHeight + 2 * GridStormSummary->frameWidth());
+                                     rows * GridStormSummary->verticalHeader()->defaultSectionSize() +
+                                     2 * GridStormSummary->frameWidth());
     PanelStormSet->setVisible(Storms.size() > 1);
 }
 

@@ -2,6 +2,7 @@
 #include "ui/InterfaceFont.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -15,7 +16,7 @@ namespace hyetra {
 namespace {
 
 constexpr int ClientWidth = 256;
-constexpr int ClientHeight = 211;
+constexpr int ClientHeight = 241;
 constexpr int CheckBoxLeft = 12;
 constexpr int CheckBoxTop = 20;
 constexpr int CheckBoxPitch = 21;
@@ -76,6 +77,21 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
     CheckBox_CalcByShow->move(CheckBoxLeft, 44);
     CheckBox_CalcByShow->setToolTip(QStringLiteral("按显示的数值计算，会降低计算精度"));
 
+    Label_IntensityUnit = new QLabel(QStringLiteral("强度单位："), this);
+    Label_IntensityUnit->setObjectName(QStringLiteral("Label_IntensityUnit"));
+    Label_IntensityUnit->setGeometry(8 + CheckBoxLeft, 213, 70, 22);
+    ComboBox_IntensityUnit = new QComboBox(this);
+    ComboBox_IntensityUnit->setObjectName(QStringLiteral("ComboBox_IntensityUnit"));
+    for (const TIntensityUnit unit :
+         {TIntensityUnit::MmPerMin, TIntensityUnit::MmPerHour, TIntensityUnit::LitresPerSecondHa}) {
+        QString caption = QString::fromUtf8(IntensityUnitText(unit));
+        if (unit == TIntensityUnit::LitresPerSecondHa)
+            caption += QStringLiteral("（q = %1·i）").arg(QFactor);
+        ComboBox_IntensityUnit->addItem(caption, static_cast<int>(unit));
+    }
+    ComboBox_IntensityUnit->setToolTip(QStringLiteral("数据表、曲线和标签中降雨强度的单位；降雨总量总是 mm"));
+    ComboBox_IntensityUnit->setGeometry(90, 213, 159, 22);
+
     Button_OK = new QPushButton(QStringLiteral("确定"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_OK->setGeometry(174, 149, 75, 25);
@@ -95,6 +111,7 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
                            CheckBox_CalcByShow})
         connect(box, &QCheckBox::toggled, this, &TFormOptions::CheckBox_ShowLabel_PClick);
     connect(SpinEdit_Precision, &QSpinBox::valueChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
+    connect(ComboBox_IntensityUnit, &QComboBox::currentIndexChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
 
     FormCreate();
 }
@@ -116,6 +133,7 @@ void TFormOptions::FormCreate()
     CheckBox_ShowAxis_Rainfall_Intensity->setChecked(Options_.ShowAxis_Intensity);
     CheckBox_CalcByShow->setChecked(Options_.CalcByShow);
     SpinEdit_Precision->setValue(Options_.Precision); // clamps into 1..99
+    ComboBox_IntensityUnit->setCurrentIndex(ComboBox_IntensityUnit->findData(static_cast<int>(Options_.IntensityUnit)));
 }
 
 void TFormOptions::ApplyOptions()
@@ -135,6 +153,7 @@ void TFormOptions::ApplyOptions()
     const int typed = SpinEdit_Precision->cleanText().trimmed().toInt(&whole);
     Options_.Precision = whole ? std::clamp(typed, SpinEdit_Precision->minimum(), SpinEdit_Precision->maximum())
                                : SpinEdit_Precision->minimum();
+    Options_.IntensityUnit = static_cast<TIntensityUnit>(ComboBox_IntensityUnit->currentData().toInt());
     if (ApplyToMainWindow_)
         ApplyToMainWindow_();
 }

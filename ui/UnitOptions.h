@@ -1,5 +1,5 @@
-// The options dialog: which chart labels and series show, how many decimals are shown and
-// whether the computation uses the shown values. Every change goes into the options at once
+// The options dialog: which chart labels and series show, how many decimals are shown,
+// whether the computation uses the shown values, and the unit intensities are shown in. Every change goes into the options at once
 // and is handed to the main window, which shows label and series changes while the dialog is
 // still open.
 //
@@ -16,6 +16,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -43,6 +44,8 @@ public:
     QLabel *Label_Precision;
     QSpinBox *SpinEdit_Precision; // 1 to 99
     QCheckBox *CheckBox_CalcByShow;
+    QLabel *Label_IntensityUnit;
+    QComboBox *ComboBox_IntensityUnit; // mm/min, mm/h, L/(s·hm²) in the order of TIntensityUnit
     QPushButton *Button_OK;
     QPushButton *Button_Cancle;
 
@@ -56,7 +59,7 @@ public:
     // Copies the controls into the options and calls applyToMainWindow; does nothing while
     // the form is being created.
     void ApplyOptions();
-    // Runs for every check box toggle and every spin box value change.
+    // Runs for every check box toggle, every spin box value change and every unit choice.
     void CheckBox_ShowLabel_PClick();
 
 private:

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -120,7 +121,7 @@ TEST_F(AddNewRainModelTest, TheFirstEmptyFieldIsReportedAndTakesTheFocus)
         {"Edit_a1", "[A1]不能为空！"},        {"Edit_c", "[c]不能为空！"},
         {"Edit_b", "[b]不能为空！"},          {"Edit_n", "[n]不能为空！"},
         {"EditRepeatYear", "重现期不能为空！"}, {"EditStormTime", "降雨历时不能为空！"},
-        {"EditStormPercent", "峰值比例不能为空！"},
+        {"EditStormPercent", "峰值比例不能为空！"}, {"EditStep", "时段不能为空！"},
     };
     for (const QString &blank : {QString(), QStringLiteral("  \t ")}) {
         for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -294,6 +295,148 @@ TEST_F(AddNewRainModelTest, TheLocaleDecimalSeparatorIsShownTypedAndRead)
     EXPECT_TRUE(desktop.messages.isEmpty());
     EXPECT_EQ(model.b, 7.5);
     EXPECT_EQ(model.Storm_Percent, 0.25);
+}
+
+} // namespace
+
+namespace {
+
+// The design-storm fields: what OK stores for each input, in the locale's separators.
+TEST(AddNewRainModelSettingsTest, OkStoresStepMethodFormAndReturnPeriods)
+{
+    const struct {
+        char separator;
+        const char *periods;
+        const char *step;
+        int method;
+        int form;
+        const char *first;
+        double P;
+        std::vector<double> list;
+        double a1;
+        TDesignStormSettings settings;
+    } cases[] = {
+        {'.', "2,5,10,50", "5", 1, 0, "9.5981", 2, {2, 5, 10, 50}, 9.5981,
+         {5, TStormMethod::Block, {2, 5, 10, 50}, false, 0}},
+        {'.', "5", "1", 0, 1, "1602.88", 5, {}, 1602.88 / 167, {1, TStormMethod::Point, {}, true, 1602.88}},
+        {'.', " 3；5 10，20 ", "2.5", 0, 0, "9.5981", 3, {3, 5, 10, 20}, 9.5981,
+         {2.5, TStormMethod::Point, {3, 5, 10, 20}, false, 0}},
+        {',', "1;2,5", "120", 1, 0, "9,5981", 1, {1, 2.5}, 9.5981, {120, TStormMethod::Block, {1, 2.5}, false, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.periods);
+        TExpressionObject model;
+        TDesignStormSettings settings;
+        FakeDesktop desktop;
+        TFormAddNewRainModel form(model, settings, desktop, c.separator);
+        form.show();
+        form.EditRepeatYear->setText(QString::fromUtf8(c.periods));
+        form.EditStep->setText(QString::fromLatin1(c.step));
+        form.ComboBox_Method->setCurrentIndex(c.method);
+        form.ComboBox_FormulaForm->setCurrentIndex(c.form);
+        form.Edit_a1->setText(QString::fromLatin1(c.first));
+        form.ButtonOK->click();
+        EXPECT_TRUE(desktop.messages.isEmpty());
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(model.Storm_RepeatYear, c.P);
+        EXPECT_DOUBLE_EQ(model.a1, c.a1);
+        EXPECT_EQ(settings, c.settings);
+
+        // Shown again, the dialog gives back what was typed.
+        form.show();
+        EXPECT_EQ(form.Edit_a1->text(), QString::fromLatin1(c.first));
+        EXPECT_EQ(form.EditStep->text(), QString::fromLatin1(c.step));
+        EXPECT_EQ(form.ComboBox_Method->currentIndex(), c.method);
+        EXPECT_EQ(form.ComboBox_FormulaForm->currentIndex(), c.form);
+        EXPECT_EQ(ParseReturnPeriods(form.EditRepeatYear->text().toStdString(), c.separator),
+                  std::vector<double>(c.list.empty() ? std::vector<double>{c.P} : c.list));
+    }
+}
+
+TEST(AddNewRainModelSettingsTest, BadStepsAndListsAreReportedAndStoreNothing)
+{
+    const QString stepRule = QStringLiteral("时段必须大于0，且不超过降雨历时");
+    const struct {
+        const char *periods;
+        const char *step;
+        int method;
+        QString message;
+        bool focusOnStep;
+    } cases[] = {
+        {"2", "0", 0, stepRule, true},
+        {"2", "150", 1, stepRule, true},
+        {"2", "1", 1, QString(), false}, // blocks of one minute are fine
+        {"2", ".", 0, NotANumber, false},
+        {"2,x", "5", 0, NotANumber, false},
+        {",", "5", 0, NotANumber, false},
+        {"2..5", "5", 0, NotANumber, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.periods) + " / " + c.step);
+        TExpressionObject model;
+        TDesignStormSettings settings;
+        FakeDesktop desktop;
+        TFormAddNewRainModel form(model, settings, desktop, '.');
+        form.show();
+        form.EditRepeatYear->setText(QString::fromLatin1(c.periods));
+        form.EditStep->setText(QString::fromLatin1(c.step));
+        form.ComboBox_Method->setCurrentIndex(c.method);
+        form.Edit_a1->setText(QStringLiteral("50"));
+        form.Edit_c->setFocus();
+        form.ButtonOK->click();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+            continue;
+        }
+        ASSERT_EQ(desktop.messages.size(), 1);
+        EXPECT_EQ(desktop.messages[0].text, c.message);
+        EXPECT_EQ(desktop.messages[0].caption, QStringLiteral("提示"));
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        EXPECT_EQ(form.focusWidget(), c.focusOnStep ? form.EditStep : form.Edit_c);
+        EXPECT_EQ(model.a1, 9.5981);
+        EXPECT_EQ(settings, TDesignStormSettings{});
+    }
+}
+
+TEST(AddNewRainModelSettingsTest, KeysAndTheFormulaFormFollowTheFields)
+{
+    TExpressionObject model;
+    TDesignStormSettings settings;
+    FakeDesktop desktop;
+    TFormAddNewRainModel form(model, settings, desktop, '.');
+    form.show();
+    const struct {
+        QLineEdit *edit;
+        const char *typed;
+        const char *result;
+    } cases[] = {
+        {form.EditRepeatYear, "2,5;10 x20", "2,5;10 20"},
+        {form.EditStep, "2,5x", "25"},
+        {form.EditStep, "2.5", "2.5"},
+    };
+    for (const auto &c : cases) {
+        c.edit->clear();
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.result)) << c.typed;
+    }
+
+    // The q form writes the equation as q = Aq(…) in L/(s·hm²) and names the factor.
+    const auto unitShown = [&form](const QString &unit) {
+        for (const QLabel *label : form.findChildren<QLabel *>())
+            if (label->isVisibleTo(&form) && label->text() == unit)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(unitShown(QStringLiteral("(mm/min)")));
+    form.ComboBox_FormulaForm->setCurrentIndex(1);
+    EXPECT_TRUE(unitShown(QStringLiteral("(L/(s·hm²))")));
+    EXPECT_TRUE(unitShown(QStringLiteral("q = ")));
+    EXPECT_FALSE(unitShown(QStringLiteral("166.7")));
+    EXPECT_EQ(form.Edit_a1->placeholderText(), QStringLiteral("Aq"));
+    EXPECT_TRUE(form.Label_QFactor->text().contains(QStringLiteral("A1 = Aq/167")));
+    form.ComboBox_FormulaForm->setCurrentIndex(0);
+    EXPECT_TRUE(unitShown(QStringLiteral("166.7")));
+    EXPECT_EQ(form.Edit_a1->placeholderText(), QStringLiteral("A1"));
 }
 
 } // namespace

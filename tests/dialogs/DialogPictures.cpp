@@ -1,14 +1,19 @@
-// Renders the new rain model dialog and the options dialog as the user first sees them, for
-// the documentation: hyetra_dialog_pictures <folder> writes new-rain-model.png and options.png.
+// Renders the new rain model dialog and the options dialog as the user first sees them, and
+// the main window with a set of design storms, for the documentation:
+// hyetra_dialog_pictures <folder> writes new-rain-model.png, options.png and
+// design-storm-set.png.
 #include "core/Options.h"
 #include "core/RainModel.h"
 #include "ui/Seams.h"
 #include "ui/UnitAddNewRainModel.h"
+#include "ui/UnitHyetra.h"
 #include "ui/UnitOptions.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -43,7 +48,17 @@ int main(int argc, char **argv)
     hyetra::TOptions options;
     hyetra::TFormOptions optionsDialog(options, [] {});
 
+    // Four return periods in 5-minute blocks, P = 10 selected; options of its own.
+    const QTemporaryDir config;
+    hyetra::TFormHyetra window(desktop, config.path(), config.path());
+    window.DesignStorm.stepMin = 5;
+    window.DesignStorm.method = hyetra::TStormMethod::Block;
+    window.DesignStorm.returnPeriods = {2, 5, 10, 50};
+    window.RefreshRainModel();
+    window.ComboBox_ReturnPeriod->setCurrentIndex(2);
+
     const bool ok = Save(rainModelDialog, folder.filePath(QStringLiteral("new-rain-model.png")))
-                    && Save(optionsDialog, folder.filePath(QStringLiteral("options.png")));
+                    && Save(optionsDialog, folder.filePath(QStringLiteral("options.png")))
+                    && Save(window, folder.filePath(QStringLiteral("design-storm-set.png")));
     return ok ? 0 : 1;
 }

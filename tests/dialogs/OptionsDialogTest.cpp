@@ -1,6 +1,7 @@
 #include "ui/UnitOptions.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -127,6 +128,36 @@ TEST_F(OptionsDialogTest, AStoredPrecisionOutOfRangeShowsAsTheNearerBound)
         EXPECT_EQ(options.Precision, stored); // until a control changes
         form->CheckBox_ShowLabel_T->click();
         EXPECT_EQ(options.Precision, shown);
+    }
+}
+
+TEST_F(OptionsDialogTest, TheIntensityUnitIsShownAndAppliedAtOnce)
+{
+    const struct {
+        TIntensityUnit unit;
+        const char *caption;
+    } cases[] = {
+        {TIntensityUnit::MmPerMin, "mm/min"},
+        {TIntensityUnit::MmPerHour, "mm/h"},
+        {TIntensityUnit::LitresPerSecondHa, "L/(s·hm²)（q = 167·i）"},
+    };
+    for (const auto &stored : cases) {
+        options = TOptions{};
+        options.IntensityUnit = stored.unit;
+        applied.clear();
+        Open();
+        EXPECT_EQ(form->ComboBox_IntensityUnit->currentText(), QString::fromUtf8(stored.caption));
+        EXPECT_TRUE(applied.empty());
+        for (const auto &chosen : cases) {
+            if (chosen.unit == stored.unit)
+                continue;
+            SCOPED_TRACE(chosen.caption);
+            form->ComboBox_IntensityUnit->setCurrentText(QString::fromUtf8(chosen.caption));
+            ASSERT_FALSE(applied.empty());
+            TOptions expected;
+            expected.IntensityUnit = chosen.unit;
+            EXPECT_EQ(applied.back(), expected);
+        }
     }
 }
 
