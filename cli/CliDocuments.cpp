@@ -18,15 +18,18 @@ namespace hyetra::cli {
 
 namespace {
 
-// The chart as the window first shows it (all labels, both series), laid out at the book's size.
-void SetUpChart(THyetographChart &chart, const TExpressionObject &model, const TRainfallPoints &points,
-                const TTextOptions &text)
+// The chart as the window first shows it (all labels, both series, every storm of a set with
+// the first selected), laid out at the book's size.
+void SetUpChart(THyetographChart &chart, const TExpressionObject &model, const TDesignStormSettings &settings,
+                const std::vector<TDesignStorm> &storms, const TRainfallPoints &points, const TTextOptions &text)
 {
     chart.resize(CalcBookPictureSize(chart.logicalDpiX()));
-    chart.setPoints(points);
+    const bool oneMinute = IsOneMinuteHyetograph(model, settings);
+    const TSeriesMaxima maxima = PublishStorms(chart, points, oneMinute ? std::vector<TDesignStorm>{} : storms, 0,
+                                               settings.method, model.Storm_Time, text);
     if (!points.empty()) {
-        const TAxisMaxima axes = AxisMaxima(SeriesMaxima(points), true, true,
-                                            {chart.leftAxisMaximum(), chart.rightAxisMaximum()});
+        const TAxisMaxima axes =
+            AxisMaxima(maxima, true, true, {chart.leftAxisMaximum(), chart.rightAxisMaximum()});
         chart.setAxisMaxima(axes.left, axes.right);
     }
     WriteChartLabels(chart, model, text);
@@ -59,7 +62,7 @@ std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpre
     QApplication app(argc, argv);
     UseInterfaceFont();
     THyetographChart chart;
-    SetUpChart(chart, model, points, options.text);
+    SetUpChart(chart, model, settings, storms, points, options.text);
     // The extension was checked with the arguments.
     if (!options.pictureFile.empty())
         files.push_back({options.pictureFile,

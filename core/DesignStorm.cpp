@@ -105,6 +105,12 @@ std::optional<TStormMethod> StormMethodFromToken(std::string_view token)
     return std::nullopt;
 }
 
+bool IsOneMinuteHyetograph(const TExpressionObject &model, const TDesignStormSettings &settings)
+{
+    return settings.stepMin == 1 && settings.method == TStormMethod::Point &&
+           ReturnPeriodsOf(model, settings) == std::vector<double>{model.Storm_RepeatYear};
+}
+
 std::vector<double> ReturnPeriodsOf(const TExpressionObject &model, const TDesignStormSettings &settings)
 {
     if (settings.returnPeriods.empty())

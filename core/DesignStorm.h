@@ -37,6 +37,10 @@ struct TDesignStormSettings {
     bool operator==(const TDesignStormSettings &) const = default;
 };
 
+// Whether the settings ask for nothing but the one-minute point hyetograph of the model's own
+// P, which the window and the command line show and write as they always have.
+bool IsOneMinuteHyetograph(const TExpressionObject &model, const TDesignStormSettings &settings);
+
 // The return periods a storm set computes: the settings' list, or the model's P.
 std::vector<double> ReturnPeriodsOf(const TExpressionObject &model, const TDesignStormSettings &settings);
 

@@ -94,8 +94,7 @@ void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, const TTe
 
 bool NeedsDesignStormBook(const TExpressionObject &model, const TDesignStormSettings &settings)
 {
-    return settings.stepMin != 1 || settings.method != TStormMethod::Point || settings.qForm ||
-           ReturnPeriodsOf(model, settings) != std::vector<double>{model.Storm_RepeatYear};
+    return settings.qForm || !IsOneMinuteHyetograph(model, settings);
 }
 
 std::string DesignStormParametersText(const TExpressionObject &model, const TDesignStormSettings &settings,

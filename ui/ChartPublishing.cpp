@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/LabelTexts.h"
+#include "core/Numbers.h"
 
 namespace hyetra {
 
@@ -34,6 +35,34 @@ TAxisMaxima AxisMaxima(const TSeriesMaxima &maxima, bool overallShown, bool inte
     if (intensityShown)
         return {1.1 * maxima.intensity, current.right};
     return current;
+}
+
+TSeriesMaxima PublishStorms(THyetographChart &chart, const TRainfallPoints &shown,
+                            const std::vector<TDesignStorm> &storms, int selected, TStormMethod method,
+                            double durationMin, const TTextOptions &text)
+{
+    std::vector<TRainfallPoints> curves;
+    QStringList names;
+    const TSeriesMaxima own = SeriesMaxima(shown);
+    TRainfallPoints largest{{0, own.intensity, own.overall}}; // one point per storm: its maxima
+    for (const TDesignStorm &storm : storms) {
+        curves.push_back(storm.Points());
+        names << ReturnPeriodCaption(storm.returnPeriod, text.decimalSeparator);
+        const TSeriesMaxima maxima = SeriesMaxima(curves.back());
+        largest.push_back({0, maxima.intensity, maxima.overall});
+    }
+    chart.setIntensityUnit(text.intensityUnit);
+    chart.setIntensitySteps(!storms.empty() && method == TStormMethod::Block, durationMin);
+    chart.setPoints(shown);
+    chart.setStormCurves(curves, names, selected);
+    TSeriesMaxima maxima = SeriesMaxima(largest);
+    maxima.intensity *= IntensityUnitFactor(text.intensityUnit);
+    return maxima;
+}
+
+QString ReturnPeriodCaption(double P, char decimalSeparator)
+{
+    return QString("P=%1年").arg(QString::fromStdString(FormatGeneral(P, decimalSeparator)));
 }
 
 void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, const TTextOptions &options)

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "core/DesignStorm.h"
 #include "core/Hyetograph.h"
 #include "core/RainModel.h"
 #include "core/TextOptions.h"
@@ -34,6 +35,17 @@ struct TAxisMaxima {
 // none shown: both kept.
 TAxisMaxima AxisMaxima(const TSeriesMaxima &maxima, bool overallShown, bool intensityShown,
                        TAxisMaxima current);
+
+// Puts a hyetograph on the chart: `shown` as the selected curve and the bars, every storm of
+// the set as a curve of its own named by its P (none for the one-minute hyetograph), drawn as
+// steps in block mode, intensities in the text's unit. Returns the maxima the axes must fit,
+// the largest of the set, intensity in that unit.
+TSeriesMaxima PublishStorms(THyetographChart &chart, const TRainfallPoints &shown,
+                            const std::vector<TDesignStorm> &storms, int selected, TStormMethod method,
+                            double durationMin, const TTextOptions &text);
+
+// "P=2年", the name of a storm of a set.
+QString ReturnPeriodCaption(double P, char decimalSeparator);
 
 // The texts of the five labels for the model's inputs and totals.
 void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, const TTextOptions &options);

@@ -66,19 +66,6 @@ QString WithExtension(const QString &path, const QString &extension)
     return Utf8(ChangeFileExtension(path.toStdString(), extension.toStdString()));
 }
 
-// The defaults compute the one-minute hyetograph as it always was: step 1, points, the
-// model's own P.
-bool IsOneMinuteHyetograph(const TExpressionObject &model, const TDesignStormSettings &settings)
-{
-    return settings.stepMin == 1 && settings.method == TStormMethod::Point &&
-           ReturnPeriodsOf(model, settings) == std::vector<double>{model.Storm_RepeatYear};
-}
-
-QString ReturnPeriodCaption(double P, char decimalSeparator)
-{
-    return QString("P=%1年").arg(Utf8(FormatGeneral(P, decimalSeparator)));
-}
-
 // The summary's narrow headers; the book's full ones, with the unit, are their tooltips.
 const char *const StormSummaryCaptions[] = {"P(年)", "H(mm)", "平均i", "峰值i"};
 constexpr int StormSummaryRowHeight = 22; // as the data table's
@@ -436,22 +423,9 @@ void TFormHyetra::ShowRainfallPoints()
         GridData->fitColumn(column, GridColumnWidths[column], GridModel->longestTexts(column));
 
     // Every storm's curve, the selected one's bars; the axes fit the largest of the set.
-    std::vector<TRainfallPoints> curves;
-    QStringList names;
-    const TSeriesMaxima shown = SeriesMaxima(*RainfallPoints);
-    TRainfallPoints largest{{0, shown.intensity, shown.overall}}; // one point per storm: its maxima
-    for (const TDesignStorm &storm : Storms) {
-        curves.push_back(storm.Points());
-        names << ReturnPeriodCaption(storm.returnPeriod, mDecimalSeparator);
-        const TSeriesMaxima own = SeriesMaxima(curves.back());
-        largest.push_back({0, own.intensity, own.overall});
-    }
-    const TSeriesMaxima maxima = SeriesMaxima(largest);
-    Chart1->setIntensityUnit(Options.IntensityUnit);
-    Chart1->setIntensitySteps(!Storms.empty() && DesignStorm.method == TStormMethod::Block, RainModel.Storm_Time);
-    Chart1->setPoints(*RainfallPoints);
-    Chart1->setStormCurves(curves, names, SelectedStorm());
-    Max_Rainfall_Intensity = maxima.intensity * IntensityUnitFactor(Options.IntensityUnit);
+    const TSeriesMaxima maxima = PublishStorms(*Chart1, *RainfallPoints, Storms, SelectedStorm(),
+                                               DesignStorm.method, RainModel.Storm_Time, textOptions());
+    Max_Rainfall_Intensity = maxima.intensity;
     Max_Overall_Rainfall = maxima.overall;
     HideSomeSeries(nullptr);
 }

@@ -16,6 +16,7 @@
 #include "core/TableTexts.h"
 #include "export/StormSeries.h"
 #include "export/SwmmInput.h"
+#include "tests/support/StormSettings.h"
 
 using namespace hyetra;
 namespace fs = std::filesystem;
@@ -184,9 +185,9 @@ TEST(HyetraCli, DesignStormOptionsAndTheirOutputs)
         {"--q-form --a1 1602.8827 --method block --step 5 --summary",
          "降雨总量H=60.2284mm\r\n平均雨强i=0.5019mm/min\r\n"},
         {"--P 2,5 --step 2.5 --method block --unit mm/h",
-         StormSetCsvText(StartUpStorms(120, {2.5, TStormMethod::Block, {2, 5}}), mmPerHour)},
+         StormSetCsvText(StartUpStorms(120, test::StormSettings(2.5, TStormMethod::Block, {2, 5})), mmPerHour)},
         {"--T 100 --step 15 --method point",
-         TableCsvText(TPointsTable(StartUpStorms(100, {15, TStormMethod::Point}).front().Points(), {}))},
+         TableCsvText(TPointsTable(StartUpStorms(100, test::StormSettings(15, TStormMethod::Point)).front().Points(), {}))},
     };
     for (const auto &c : cases) {
         const CliRun run = RunCli(c.arguments);
@@ -200,13 +201,13 @@ TEST(HyetraCli, ModelFileSettingsAreReadAndOverridden)
     TExpressionObject model;
     WriteStartUpModel(model);
     const auto path = fs::temp_directory_path() / ("hyetra-cli-set-" + std::to_string(::getpid()) + ".txt");
-    SaveRainModelFile(path.string(), model, '.', {5, TStormMethod::Block, {2, 5}});
+    SaveRainModelFile(path.string(), model, '.', test::StormSettings(5, TStormMethod::Block, {2, 5}));
     const CliRun set = RunCli("--model " + path.string());
     const CliRun overridden = RunCli("--model " + path.string() + " --method point --P 3 --step 10");
     fs::remove(path);
-    EXPECT_EQ(set.out, StormSetCsvText(StartUpStorms(120, {5, TStormMethod::Block, {2, 5}}), {}));
+    EXPECT_EQ(set.out, StormSetCsvText(StartUpStorms(120, test::StormSettings(5, TStormMethod::Block, {2, 5})), {}));
     EXPECT_EQ(overridden.out, TableCsvText(TPointsTable(
-                                  StartUpStorms(120, {10, TStormMethod::Point, {3}}).front().Points(), {})));
+                                  StartUpStorms(120, test::StormSettings(10, TStormMethod::Point, {3})).front().Points(), {})));
 }
 
 namespace {
@@ -333,7 +334,7 @@ TEST_F(CliOutputs, ModelFilesThatAreNotFilesOrHoldBadValuesAreRefused)
 
 TEST_F(CliOutputs, SetFilesHoldTheSetsTablesSeriesAndModel)
 {
-    const TDesignStormSettings settings{5, TStormMethod::Block, {2, 5}};
+    const TDesignStormSettings settings = test::StormSettings(5, TStormMethod::Block, {2, 5});
     const CliRun run = RunCli("--P 2,5 --method block --step 5 --swmm-format volume --csv " + Path("set.csv") +
                               " --swmm " + Path("set.inp") + " --series " + Path("set.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.err;

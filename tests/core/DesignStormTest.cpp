@@ -9,6 +9,7 @@
 #include "core/Numbers.h"
 #include "core/RainModelFile.h"
 #include "core/TableTexts.h"
+#include "tests/support/StormSettings.h"
 
 using namespace hyetra;
 
@@ -19,14 +20,6 @@ TExpressionObject StartUp()
     TExpressionObject model;
     WriteStartUpModel(model);
     return model;
-}
-
-TDesignStormSettings Settings(TStormMethod method, double step)
-{
-    TDesignStormSettings settings;
-    settings.method = method;
-    settings.stepMin = step;
-    return settings;
 }
 
 } // namespace
@@ -44,7 +37,7 @@ TEST(BlockHyetograph, BlocksFollowTheMassCurveAndAddUpToTheFormulaDepth)
         TExpressionObject model = StartUp();
         model.Storm_Time = c.T;
         model.Storm_Percent = c.r;
-        const TDesignStorm storm = ComputeDesignStorm(model, 2, Settings(TStormMethod::Block, c.step), 4, false);
+        const TDesignStorm storm = ComputeDesignStorm(model, 2, test::StormSettings(c.step, TStormMethod::Block), 4, false);
         const TChicagoShape shape{RainCoefficient(model), model.b, model.n, c.T, c.r};
         const double DT = FormulaDepth(shape, c.T);
 
@@ -71,8 +64,8 @@ TEST(BlockHyetograph, EachBlockHoldsWhatTheIntensityCurveDropsInIt)
         TExpressionObject model = StartUp();
         model.Storm_Percent = r;
         const double fine = 1.0 / 512;
-        const TDesignStorm points = ComputeDesignStorm(model, 2, Settings(TStormMethod::Point, fine), 4, false);
-        const TDesignStorm blocks = ComputeDesignStorm(model, 2, Settings(TStormMethod::Block, 10), 4, false);
+        const TDesignStorm points = ComputeDesignStorm(model, 2, test::StormSettings(fine, TStormMethod::Point), 4, false);
+        const TDesignStorm blocks = ComputeDesignStorm(model, 2, test::StormSettings(10, TStormMethod::Block), 4, false);
         for (const TStormStep &block : blocks.steps) {
             double integral = 0;
             for (const TStormStep &point : points.steps)
@@ -103,7 +96,7 @@ TEST(PointHyetograph, CoarserStepsSampleTheSameIntensities)
     TExpressionObject model = StartUp();
     CalcChicagoRainModel(model, minutes, 4, false);
     for (const double step : {2.0, 5.0, 30.0}) {
-        const TDesignStorm storm = ComputeDesignStorm(StartUp(), 2, Settings(TStormMethod::Point, step), 4, false);
+        const TDesignStorm storm = ComputeDesignStorm(StartUp(), 2, test::StormSettings(step, TStormMethod::Point), 4, false);
         ASSERT_EQ(storm.steps.size(), static_cast<std::size_t>(120 / step) + 1) << step;
         double cumulative = 0;
         for (const TStormStep &s : storm.steps) {
@@ -117,7 +110,7 @@ TEST(PointHyetograph, CoarserStepsSampleTheSameIntensities)
 
 TEST(DesignStorm, StartUpBlocksOfFiveMinutesGiveTheFormulaDepth)
 {
-    const TDesignStorm storm = ComputeDesignStorm(StartUp(), 2, Settings(TStormMethod::Block, 5), 4, false);
+    const TDesignStorm storm = ComputeDesignStorm(StartUp(), 2, test::StormSettings(5, TStormMethod::Block), 4, false);
     EXPECT_EQ(FormatRounded(storm.totalDepth, 4), "60.2284");
     EXPECT_EQ(storm.steps.size(), 24u);
     // The peak block holds the peak minute 48.
@@ -129,7 +122,7 @@ TEST(DesignStorm, StartUpBlocksOfFiveMinutesGiveTheFormulaDepth)
 
 TEST(DesignStorm, ASetHasOneStormPerReturnPeriodInItsOrder)
 {
-    TDesignStormSettings settings = Settings(TStormMethod::Block, 5);
+    TDesignStormSettings settings = test::StormSettings(5, TStormMethod::Block);
     settings.returnPeriods = {5, 1, 100};
     const auto storms = ComputeStormSet(StartUp(), settings, 4, false);
     ASSERT_EQ(storms.size(), 3u);
@@ -145,7 +138,7 @@ TEST(DesignStorm, BadStepsAreRefused)
 {
     for (const double step : {0.0, -5.0, 121.0, std::nan("")}) {
         EXPECT_TRUE(StepProblem(step, 120)) << step;
-        EXPECT_THROW(ComputeDesignStorm(StartUp(), 2, Settings(TStormMethod::Block, step), 4, false), CalculationError)
+        EXPECT_THROW(ComputeDesignStorm(StartUp(), 2, test::StormSettings(step, TStormMethod::Block), 4, false), CalculationError)
             << step;
     }
     EXPECT_FALSE(StepProblem(120, 120));
@@ -177,7 +170,7 @@ TEST(ReturnPeriods, ListsAreReadWithTheLocalesSeparators)
 TEST(DesignStormFile, SettingsTravelInLinesOlderReadersSkip)
 {
     TExpressionObject model = StartUp();
-    TDesignStormSettings settings = Settings(TStormMethod::Block, 5);
+    TDesignStormSettings settings = test::StormSettings(5, TStormMethod::Block);
     settings.returnPeriods = {2, 3, 5, 10};
     settings.qForm = true;
     settings.aq = 1602.88;
@@ -219,7 +212,7 @@ TEST(DesignStormFile, BadSettingLinesAreNamedAndChangeNothing)
     for (const Case &c : cases) {
         TExpressionObject model = StartUp();
         model.a1 = 1234;
-        TDesignStormSettings settings = Settings(TStormMethod::Block, 3);
+        TDesignStormSettings settings = test::StormSettings(3, TStormMethod::Block);
         try {
             ParseRainModelText(nine + c.extra, model, '.', "f.txt", &settings);
             ADD_FAILURE() << c.extra << " accepted";

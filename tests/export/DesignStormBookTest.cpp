@@ -12,6 +12,7 @@
 #include "export/CalcBook.h"
 #include "export/CalcBookTemplate.h"
 #include "export/WordExport.h"
+#include "tests/support/StormSettings.h"
 
 namespace hyetra {
 namespace {
@@ -25,14 +26,6 @@ TExpressionObject StartUpModel()
     return model;
 }
 
-TDesignStormSettings Settings(double step, TStormMethod method, std::vector<double> periods)
-{
-    TDesignStormSettings settings;
-    settings.stepMin = step;
-    settings.method = method;
-    settings.returnPeriods = std::move(periods);
-    return settings;
-}
 
 std::string AllText(pugi::xml_node body)
 {
@@ -68,10 +61,10 @@ TEST(DesignStormBook, CoversTheStepTheMethodAndTheSet)
         std::size_t rowsPerStorm; // data rows
         bool block;
     } cases[] = {
-        {"block, step 5, four return periods", Settings(5, TStormMethod::Block, {2, 5, 10, 50}), 4, 24, true},
-        {"block, step 5, the model's P", Settings(5, TStormMethod::Block, {}), 1, 24, true},
-        {"point, step 1, two return periods", Settings(1, TStormMethod::Point, {2, 20}), 2, 121, false},
-        {"point, step 10, the model's P", Settings(10, TStormMethod::Point, {}), 1, 13, false},
+        {"block, step 5, four return periods", test::StormSettings(5, TStormMethod::Block, {2, 5, 10, 50}), 4, 24, true},
+        {"block, step 5, the model's P", test::StormSettings(5, TStormMethod::Block, {}), 1, 24, true},
+        {"point, step 1, two return periods", test::StormSettings(1, TStormMethod::Point, {2, 20}), 2, 121, false},
+        {"point, step 10, the model's P", test::StormSettings(10, TStormMethod::Point, {}), 1, 13, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,7 +104,7 @@ TEST(DesignStormBook, CoversTheStepTheMethodAndTheSet)
 
 TEST(DesignStormBook, MassCurveSectionFollowsTheParameters)
 {
-    TReadBack back(MakeStormBook(Settings(5, TStormMethod::Block, {2, 5})));
+    TReadBack back(MakeStormBook(test::StormSettings(5, TStormMethod::Block, {2, 5})));
     const std::vector<std::string> texts = test::BodyParagraphTexts(back.Body());
     const auto method = std::find_if(texts.begin(), texts.end(),
                                      [](const std::string &t) { return t.rfind("计算方法：", 0) == 0; });
@@ -153,7 +146,7 @@ TEST(DesignStormBook, SummaryRowsInTheTextUnit)
         SCOPED_TRACE(c.header);
         TTextOptions text;
         text.intensityUnit = c.unit;
-        TReadBack back(MakeStormBook(Settings(5, TStormMethod::Block, {2, P}), text));
+        TReadBack back(MakeStormBook(test::StormSettings(5, TStormMethod::Block, {2, P}), text));
         const auto summary = test::TableTexts(test::BodyTables(back.Body()).back());
         ASSERT_EQ(summary.size(), 3u);
         EXPECT_EQ(summary[0][2], c.header);
@@ -161,7 +154,7 @@ TEST(DesignStormBook, SummaryRowsInTheTextUnit)
         EXPECT_EQ(summary[2], (std::vector<std::string>{"5", PrecisionText(H, four), PrecisionText(H / 120 * c.factor, four),
                                                          PrecisionText(peak * c.factor, four)}));
     }
-    TReadBack back(MakeStormBook(Settings(5, TStormMethod::Block, {2})));
+    TReadBack back(MakeStormBook(test::StormSettings(5, TStormMethod::Block, {2})));
     EXPECT_EQ(test::TableTexts(test::BodyTables(back.Body()).back())[1][1], "60.2284");
 }
 
@@ -169,7 +162,7 @@ TEST(DesignStormBook, ParametersText)
 {
     const TExpressionObject model = StartUpModel();
     const std::string common = "参数：A1=9.5981  c=0.846  b=7  n=0.656\r\n";
-    TDesignStormSettings qForm = Settings(5, TStormMethod::Point, {});
+    TDesignStormSettings qForm = test::StormSettings(5, TStormMethod::Point, {});
     qForm.qForm = true;
     qForm.aq = 1602.88;
     const struct {
@@ -178,14 +171,14 @@ TEST(DesignStormBook, ParametersText)
         TTextOptions text;
         std::string expected;
     } cases[] = {
-        {"a block set", Settings(5, TStormMethod::Block, {2, 5, 10, 50}), {},
+        {"a block set", test::StormSettings(5, TStormMethod::Block, {2, 5, 10, 50}), {},
          common + "设计重现期：P=2、5、10、50年\r\n降雨历时：t=120min\r\n峰值比例：r=0.4\r\n时段：Δt=5min\r\n"
                   "计算方法：时段平均（各时段的平均强度，由累计雨量曲线求得）"},
         {"q form, point, decimal comma, L/(s·hm²)", qForm, {4, ',', TIntensityUnit::LitresPerSecondHa},
          "参数：A1=9,5981  c=0,846  b=7  n=0,656\r\n设计重现期：P=2年\r\n降雨历时：t=120min\r\n峰值比例：r=0,4\r\n"
          "时段：Δt=5min\r\n计算方法：瞬时强度（各时段起点的瞬时强度，时段雨量为 i·Δt）\r\n"
          "公式形式：q=167i，Aq=1602,88 L/(s·hm²)，A1=Aq/167=9,5981\r\n强度单位：L/(s·hm²)（q=167i）"},
-        {"a half-minute step in mm/h", Settings(0.5, TStormMethod::Point, {}), {4, '.', TIntensityUnit::MmPerHour},
+        {"a half-minute step in mm/h", test::StormSettings(0.5, TStormMethod::Point, {}), {4, '.', TIntensityUnit::MmPerHour},
          common + "设计重现期：P=2年\r\n降雨历时：t=120min\r\n峰值比例：r=0.4\r\n时段：Δt=0.5min\r\n"
                   "计算方法：瞬时强度（各时段起点的瞬时强度，时段雨量为 i·Δt）\r\n强度单位：mm/h"},
     };
@@ -204,11 +197,11 @@ TEST(DesignStormBook, OnlyNonDefaultSettingsNeedIt)
         bool needed;
     } cases[] = {
         {"defaults", {}, false},
-        {"the model's own P as a list", Settings(1, TStormMethod::Point, {2}), false},
-        {"another P", Settings(1, TStormMethod::Point, {5}), true},
-        {"a set", Settings(1, TStormMethod::Point, {2, 5}), true},
-        {"step 5", Settings(5, TStormMethod::Point, {}), true},
-        {"block at step 1", Settings(1, TStormMethod::Block, {}), true},
+        {"the model's own P as a list", test::StormSettings(1, TStormMethod::Point, {2}), false},
+        {"another P", test::StormSettings(1, TStormMethod::Point, {5}), true},
+        {"a set", test::StormSettings(1, TStormMethod::Point, {2, 5}), true},
+        {"step 5", test::StormSettings(5, TStormMethod::Point, {}), true},
+        {"block at step 1", test::StormSettings(1, TStormMethod::Block, {}), true},
         {"q form", qForm, true},
     };
     for (const auto &c : cases)
@@ -229,7 +222,7 @@ TEST(DesignStormBook, PicturePrintsAtItsSizeWithItsPixels)
         const TBookPicture chart(test::MakePng(1729, 1251), printed);
         std::string bytes;
         if (c.stormBook) {
-            bytes = MakeStormBook(Settings(5, TStormMethod::Block, {2, 5}), {}, chart);
+            bytes = MakeStormBook(test::StormSettings(5, TStormMethod::Block, {2, 5}), {}, chart);
         } else {
             TDocxDocument doc = CreateNewDoc(CalcBookTemplateBytes());
             BuildCalcBook(doc, StartUpModel(), {}, chart, test::MinuteTable(3));

@@ -7,6 +7,7 @@
 #include "core/DesignStorm.h"
 #include "core/Numbers.h"
 #include "export/StormSeries.h"
+#include "tests/support/StormSettings.h"
 
 namespace hyetra {
 namespace {
@@ -22,9 +23,9 @@ TEST(StormSeries, OneLinePerStepAndAClosingZero)
         const char *end;       // the closing line's time
     } cases[] = {
         {"point, 1 min", 120, {}, "time_min\tP2_mm_per_h", "120", "121"},
-        {"block, T not a multiple of 15 min", 100, {15, TStormMethod::Block, {2, 2.5}},
+        {"block, T not a multiple of 15 min", 100, test::StormSettings(15, TStormMethod::Block, {2, 2.5}),
          "time_min\tP2_mm_per_h\tP2.5_mm_per_h", "90", "100"},
-        {"block, tenths", 1, {0.1, TStormMethod::Block}, "time_min\tP2_mm_per_h", "0.9", "1"},
+        {"block, tenths", 1, test::StormSettings(0.1, TStormMethod::Block), "time_min\tP2_mm_per_h", "0.9", "1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "core/DesignStorm.h"
 #include "core/Numbers.h"
 #include "export/SwmmInput.h"
+#include "tests/support/StormSettings.h"
 
 namespace hyetra {
 namespace {
@@ -175,9 +176,9 @@ TEST(SwmmInput, StepsThatAreNoWholeSecondsAndClashingNamesAreRefused)
         TDesignStormSettings settings;
         const char *message;
     } cases[] = {
-        {{0.1234, TStormMethod::Block}, "时段0.1234min（7.404秒）不是整秒数"},
-        {{1.0 / 7, TStormMethod::Point}, "不是整秒数"},
-        {{5, TStormMethod::Block, {2, 5, 2}}, "重现期P=2出现两次"},
+        {test::StormSettings(0.1234, TStormMethod::Block), "时段0.1234min（7.404秒）不是整秒数"},
+        {test::StormSettings(1.0 / 7, TStormMethod::Point), "不是整秒数"},
+        {test::StormSettings(5, TStormMethod::Block, {2, 5, 2}), "重现期P=2出现两次"},
     };
     for (const auto &c : cases) {
         const std::vector<TDesignStorm> storms = ComputeStormSet(model, c.settings, 4, false);
