@@ -1,8 +1,12 @@
 // The hyetograph computation and the table texts, for storms of two hours, a day and
-// 1,000,000 minutes.
+// 1,000,000 minutes; the number texts alone, per value.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 #include "core/Hyetograph.h"
+#include "core/Numbers.h"
 #include "core/RainModel.h"
 #include "core/TableTexts.h"
 
@@ -51,5 +55,59 @@ BENCHMARK(BM_TableTexts)
     ->ArgsProduct({{120, 1440, 1000000}, {0, 1}})
     ->ArgNames({"T", "calcByShow"})
     ->Unit(benchmark::kMillisecond);
+
+// The unrounded intensities and the depths of a day's table, the values the texts get.
+std::vector<double> DayValues()
+{
+    TExpressionObject model = Storm(1440);
+    TRainfallPoints points;
+    CalcChicagoRainModel(model, points, 4, false);
+    std::vector<double> values;
+    for (const TRainfallPoint &point : points) {
+        values.push_back(point.Rainfall_Intensity);
+        values.push_back(point.Overall_Rainfall);
+    }
+    return values;
+}
+
+// One value per iteration, so the time is per value: the integer shortcut of the display
+// rounding beside the decimal-text path it falls back to.
+template <double (*Round)(int, double)>
+void BM_Round(benchmark::State &state)
+{
+    const std::vector<double> values = DayValues();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Round(4, values[i]));
+        if (++i == values.size())
+            i = 0;
+    }
+}
+BENCHMARK(BM_Round<RoundToPrecision>);
+BENCHMARK(BM_Round<RoundToPrecisionByText>);
+
+template <std::string (*Format)(double, int, char)>
+void BM_Format(benchmark::State &state)
+{
+    const std::vector<double> values = DayValues();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Format(values[i], 4, '.'));
+        if (++i == values.size())
+            i = 0;
+    }
+}
+BENCHMARK(BM_Format<FormatRounded>);
+BENCHMARK(BM_Format<FormatRoundedByText>);
+
+void BM_FormatMinute(benchmark::State &state)
+{
+    double minute = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FormatMinute(minute));
+        minute = minute < 1000000 ? minute + 1 : 0;
+    }
+}
+BENCHMARK(BM_FormatMinute);
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "core/Numbers.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace hyetra {
@@ -145,6 +149,144 @@ std::string FixedText(const Decimal &d, int decimals, char separator)
     return out;
 }
 
+// The fast path of the display rounding: for 2^-26 <= |x| < 1e15 the 15-digit text and the
+// rounding to N places are decided on integers, exactly, without writing any text.
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// 10^0 .. 10^22: every one of them is also exact as a double.
+constexpr auto PowersOfTen = [] {
+    std::array<UInt128, 23> powers{};
+    powers[0] = 1;
+    for (std::size_t k = 1; k < powers.size(); ++k)
+        powers[k] = powers[k - 1] * 10;
+    return powers;
+}();
+
+constexpr auto DoublePowersOfTen = [] {
+    std::array<double, PowersOfTen.size()> powers{};
+    for (std::size_t k = 0; k < powers.size(); ++k)
+        powers[k] = static_cast<double>(PowersOfTen[k]);
+    return powers;
+}();
+
+// The binary exponents of the fast range: from 2^-26 on the 15 digits end at most 22 places
+// after the point, up to 2^49 they start at most 14 places before it.
+constexpr int FastMinBinaryExponent = -26;
+constexpr int FastMaxBinaryExponent = 49;
+
+// floor(log10(2^b)) for b in the fast range, counted on exact integers.
+constexpr auto DecadeOfPowerOfTwo = [] {
+    const auto digitCount = [](UInt128 v) {
+        int count = 0;
+        for (; v != 0; v /= 10)
+            ++count;
+        return count;
+    };
+    std::array<int, FastMaxBinaryExponent - FastMinBinaryExponent + 1> decades{};
+    for (int b = FastMinBinaryExponent; b <= FastMaxBinaryExponent; ++b) {
+        // For b < 0: floor(log10(1 / 2^-b)) = -ceil(log10(2^-b)), the digits of 2^-b, as 2^-b
+        // is no power of ten.
+        decades[static_cast<std::size_t>(b - FastMinBinaryExponent)] =
+            b >= 0 ? digitCount(UInt128{1} << b) - 1 : -digitCount(UInt128{1} << -b);
+    }
+    return decades;
+}();
+
+// A decimal (-1)^negative × digits × 10^-scale.
+struct ScaledDecimal {
+    bool negative = false;
+    std::uint64_t digits = 0;
+    int scale = 0;
+};
+
+// |x| rounded to 15 significant digits as the decimal text rounds it (to nearest, ties to
+// even, on the exact binary value): digits × 10^-scale with 10^14 <= digits <= 10^15.
+// Zero gives 0; outside the fast range nothing.
+std::optional<ScaledDecimal> Significant15Fast(double x)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t magnitudeBits = bits & ~(std::uint64_t{1} << 63);
+    const bool negative = bits != magnitudeBits;
+    if (magnitudeBits == 0)
+        return ScaledDecimal{negative, 0, 0};
+    const int binaryExponent = static_cast<int>(magnitudeBits >> 52) - 1023;
+    if (binaryExponent < FastMinBinaryExponent || binaryExponent > FastMaxBinaryExponent)
+        return std::nullopt;
+    // |x| = mantissa / 2^shift, with 3 <= shift <= 78.
+    const std::uint64_t mantissa = (magnitudeBits & ((std::uint64_t{1} << 52) - 1)) |
+                                   (std::uint64_t{1} << 52);
+    const int shift = 52 - binaryExponent;
+    // |x| lies in [10^e, 10^(e+2)) for e the decade of 2^binaryExponent: scale it to 15 digits
+    // before the point, or to 16 and then one less.
+    int scale = 14 - DecadeOfPowerOfTwo[static_cast<std::size_t>(binaryExponent - FastMinBinaryExponent)];
+    UInt128 scaled = UInt128{mantissa} * PowersOfTen[static_cast<std::size_t>(scale)];
+    if ((scaled >> shift) >= PowersOfTen[15]) {
+        if (scale == 0)
+            return std::nullopt; // |x| >= 1e15
+        --scale;
+        scaled = UInt128{mantissa} * PowersOfTen[static_cast<std::size_t>(scale)];
+    }
+    auto digits = static_cast<std::uint64_t>(scaled >> shift);
+    const UInt128 rest = scaled - (UInt128{digits} << shift);
+    const UInt128 half = UInt128{1} << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1) != 0))
+        ++digits;
+    return ScaledDecimal{negative, digits, scale};
+}
+
+// RoundToPrecision's decimal on the fast path: the 15 digits rounded half away from zero to
+// `decimals` places (0..MaxDecimals); afterwards scale <= decimals.
+std::optional<ScaledDecimal> RoundedFast(double x, int decimals)
+{
+    auto d = Significant15Fast(x);
+    if (!d || d->scale <= decimals)
+        return d;
+    const int cut = d->scale - decimals; // 1..22 places to drop
+    if (cut > 18) {
+        d->digits = 0; // at most 10^15, less than half of 10^19
+    } else {
+        const auto unit = static_cast<std::uint64_t>(PowersOfTen[static_cast<std::size_t>(cut)]);
+        d->digits = (d->digits + unit / 2) / unit;
+    }
+    d->scale = decimals;
+    return d;
+}
+
+// The double nearest to d: digits below 2^53 and 10^scale are exact doubles, and the
+// division rounds correctly.
+double ToDouble(const ScaledDecimal &d)
+{
+    const double magnitude = static_cast<double>(d.digits) /
+                             DoublePowersOfTen[static_cast<std::size_t>(d.scale)];
+    return d.negative ? -magnitude : magnitude;
+}
+
+// d with exactly `decimals` places (d.scale <= decimals); zero without a sign. Built on the
+// stack and copied once: the short texts of the table then need no allocation at all.
+std::string FixedText(const ScaledDecimal &d, int decimals, char separator)
+{
+    char digits[24];
+    char *digitsEnd = std::to_chars(digits, digits + sizeof digits, d.digits).ptr;
+    const int whole = static_cast<int>(digitsEnd - digits) - d.scale; // digits before the point
+    char text[sizeof digits + 2 + MaxDecimals];
+    char *end = text;
+    if (d.negative && d.digits != 0)
+        *end++ = '-';
+    if (whole <= 0) {
+        *end++ = '0';
+    } else {
+        end = std::copy(digits, digits + whole, end);
+    }
+    if (decimals > 0) {
+        *end++ = separator;
+        end = std::fill_n(end, std::max(-whole, 0), '0');
+        end = std::copy(digits + std::max(whole, 0), digitsEnd, end);
+        end = std::fill_n(end, decimals - d.scale, '0');
+    }
+    return std::string(text, end);
+}
+
 std::string NonFinite(double x)
 {
     if (std::isnan(x))
@@ -227,6 +369,18 @@ std::string FormatFixed(double x, int decimals, char decimalSeparator)
 
 std::string FormatMinute(double minute)
 {
+    // A whole number below 2^53 is its own shortest decimal: write it as an integer.
+    const double magnitude = std::fabs(minute);
+    if (magnitude < 0x1p53 && magnitude == std::floor(magnitude)) {
+        char buffer[24];
+        char *end = buffer;
+        if (minute < 0)
+            *end++ = '-';
+        if (magnitude < 10)
+            *end++ = '0';
+        end = std::to_chars(end, buffer + sizeof buffer, static_cast<std::uint64_t>(magnitude)).ptr;
+        return std::string(buffer, end);
+    }
     if (!std::isfinite(minute))
         return NonFinite(minute);
     Decimal d = Shortest(minute);
@@ -338,6 +492,21 @@ long long ParseInteger(std::string_view text)
 
 std::string FormatRounded(double x, int decimals, char decimalSeparator)
 {
+    const int places = std::clamp(decimals, 0, MaxDecimals);
+    if (const auto d = RoundedFast(x, places))
+        return FixedText(*d, places, decimalSeparator);
+    return FormatRoundedByText(x, decimals, decimalSeparator);
+}
+
+double RoundToPrecision(int N, double x)
+{
+    if (const auto d = RoundedFast(x, std::clamp(N, 0, MaxDecimals)))
+        return ToDouble(*d);
+    return RoundToPrecisionByText(N, x);
+}
+
+std::string FormatRoundedByText(double x, int decimals, char decimalSeparator)
+{
     if (!std::isfinite(x))
         return NonFinite(x);
     decimals = std::clamp(decimals, 0, MaxDecimals);
@@ -352,7 +521,7 @@ std::string FormatRounded(double x, int decimals, char decimalSeparator)
     return FixedText(d, decimals, decimalSeparator);
 }
 
-double RoundToPrecision(int N, double x)
+double RoundToPrecisionByText(int N, double x)
 {
     if (!std::isfinite(x))
         return x;

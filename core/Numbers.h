@@ -50,4 +50,10 @@ double RoundToPrecision(int N, double x);
 // has at most 15 significant digits, so it is the text FormatFixed would give.
 std::string FormatRounded(double x, int decimals, char decimalSeparator = '.');
 
+// The same two through the 15-digit decimal text, the way the two above take wherever their
+// integer shortcut (2^-26 <= |x| < 1e15, and zero) does not reach; callable so that tests can
+// hold the shortcut against it.
+double RoundToPrecisionByText(int N, double x);
+std::string FormatRoundedByText(double x, int decimals, char decimalSeparator = '.');
+
 } // namespace hyetra

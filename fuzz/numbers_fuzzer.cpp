@@ -1,7 +1,9 @@
 // The number texts. Input: 8 bytes of a double, a byte choosing N in -5..120, a byte choosing
-// the decimal separator, then any text. The text goes to the two parsers; the double, and any
-// double the text parsed to, goes to the rounding and the three formats.
+// the decimal separator, then any text. The text goes to the two parsers; the double, the same
+// mantissa moved into the range of the rounding's integer shortcut, and any double the text
+// parsed to go to the rounding and the three formats.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +49,13 @@ void CheckDouble(double x, int n, char separator)
     const std::string fixed = FormatFixed(x, n, separator);
     const std::string roundedText = FormatRounded(x, n, separator);
     FormatMinute(x);
+
+    // The integer shortcut gives what the decimal text gives, to the last bit and character.
+    const double byText = RoundToPrecisionByText(n, x);
+    FUZZ_EXPECT(std::bit_cast<std::uint64_t>(rounded) == std::bit_cast<std::uint64_t>(byText),
+                Show(x, n) + " " + Show(byText, n));
+    FUZZ_EXPECT(roundedText == FormatRoundedByText(x, n, separator),
+                Show(x, n) + " " + roundedText + " vs " + FormatRoundedByText(x, n, separator));
 
     if (!std::isfinite(x)) {
         FUZZ_EXPECT(std::isnan(x) ? std::isnan(rounded) : rounded == x, Show(x, n));
@@ -95,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                  : std::string();
 
     CheckDouble(x, n, separator);
+    // The mantissa again between 2^-30 and 2^54, a little beyond the shortcut's range on both
+    // sides; the top byte of x chooses where.
+    int exponent = 0;
+    CheckDouble(std::ldexp(std::frexp(x, &exponent), head[7] % 84 - 29), n, separator);
 
     try {
         const double parsed = ParseFloat(text, separator);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "core/Numbers.h"
 
@@ -81,6 +86,29 @@ TEST(FormatMinute, AtLeastTwoDigitsNoDecimals)
     EXPECT_EQ(FormatMinute(48), "48");
     EXPECT_EQ(FormatMinute(120), "120");
     EXPECT_EQ(FormatMinute(1000000), "1000000");
+}
+
+TEST(FormatMinute, IsTheShortestDecimalRoundedToAWholeNumber)
+{
+    // Whole numbers below 2^53 are written as integers; from 2^53 on, and for fractions, the
+    // text is the shortest decimal rounded half away from zero, like FormatFixed with 0 places.
+    constexpr double two53 = 0x1p53;
+    for (const double x : {0.0, -0.0, 9.0, 10.0, -1.0, -9.0, -10.0, -123.0, 0.5, 2.5, -2.5, 9.5,
+                           99.49, 4503599627370495.5, std::nextafter(two53, 0.0),
+                           -std::nextafter(two53, 0.0), two53, two53 + 2, -two53,
+                           1e20, 123456789012345678.0, 0x1p60, -0x1p63}) {
+        std::string expected = FormatFixed(x, 0);
+        const std::size_t digitsAt = expected[0] == '-' ? 1 : 0;
+        if (expected.size() - digitsAt < 2)
+            expected.insert(digitsAt, "0");
+        EXPECT_EQ(FormatMinute(x), expected) << x;
+    }
+    EXPECT_EQ(FormatMinute(-0.0), "00");
+    EXPECT_EQ(FormatMinute(-7), "-07");
+    EXPECT_EQ(FormatMinute(9007199254740991.0), "9007199254740991");
+    EXPECT_EQ(FormatMinute(0x1p60), "1152921504606847000"); // not 1152921504606846976
+    EXPECT_EQ(FormatMinute(std::nan("")), "NAN");
+    EXPECT_EQ(FormatMinute(-HUGE_VAL), "-INF");
 }
 
 TEST(RoundToPrecision, RoundsTheDecimalTextHalfAwayFromZero)
@@ -191,4 +219,129 @@ TEST(FormatRounded, EqualsFixedTextOfTheRoundedValue)
         // Above 99 places: rounding at 100 and then at 99 would differ from rounding once.
         for (int n : {-3, 0, 1, 2, 4, 6, 15, 20, 99, 100, 120})
             EXPECT_EQ(FormatRounded(x, n), FormatFixed(RoundToPrecision(n, x), n)) << x << " " << n;
+}
+
+namespace {
+
+// RoundToPrecision and FormatRounded against the same two through the decimal text, to the
+// last bit of the double and the last character of the text.
+void ExpectSameAsByText(double x, int n)
+{
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(RoundToPrecision(n, x)),
+              std::bit_cast<std::uint64_t>(RoundToPrecisionByText(n, x)))
+        << std::hexfloat << x << " N=" << n;
+    EXPECT_EQ(FormatRounded(x, n, ','), FormatRoundedByText(x, n, ',')) << std::hexfloat << x
+                                                                         << " N=" << n;
+}
+
+double FromText(const std::string &text)
+{
+    double x = 0;
+    std::from_chars(text.data(), text.data() + text.size(), x);
+    return x;
+}
+
+} // namespace
+
+struct RoundedCase {
+    double value;
+    int decimals;
+    std::string text;
+};
+
+TEST(FormatRounded, DecidesTheFifteenthDigitOnTheExactValue)
+{
+    const RoundedCase cases[] = {
+        // Exact ties at the 15th digit go to the even digit, as the decimal text rounds them.
+        {123456789012345.5, 1, "123456789012346.0"},
+        {123456789012344.5, 1, "123456789012344.0"},
+        {-123456789012344.5, 3, "-123456789012344.000"},
+        {1000000000000005.0, 0, "1000000000000000"},
+        {1000000000000015.0, 0, "1000000000000020"},
+        // Just above and below a tie.
+        {std::nextafter(123456789012344.5, 1e15), 0, "123456789012345"},
+        {std::nextafter(123456789012345.5, 0.0), 0, "123456789012345"},
+        // The carry of the 15th digit makes a new first digit.
+        {999999999999999.5, 0, "1000000000000000"},
+        {999999999999999.4, 1, "999999999999999.0"},
+        {std::nextafter(1.0, 0.0), 2, "1.00"},
+        {9.999999999999996e-5, 20, "0.00010000000000000000"},
+        // Rounding to the places then carries as well.
+        {0.99995, 4, "1.0000"},
+        {-0.00005, 4, "-0.0001"},
+        {4.99999999999999999e-5, 4, "0.0001"}, // 15 digits give 0.00005, half rounds away
+        {4.9999999999999e-5, 4, "0.0000"},
+        // Near the ends of the shortcut: 2^-26 and 1e15.
+        {0x1p-26, 22, "0.0000000149011611938477"},
+        {std::nextafter(0x1p-26, 0.0), 22, "0.0000000149011611938477"},
+        {0x1p-26, 8, "0.00000001"},
+        {std::nextafter(1e15, 0.0), 2, "1000000000000000.00"},
+        {1e15, 1, "1000000000000000.0"},
+        {0x1p50, 0, "1125899906842620"},
+        // Many places: zeros after the 15 digits, never binary noise.
+        {0.1, 25, "0.1000000000000000000000000"},
+        {1.0 / 3, 99, "0." + std::string(15, '3') + std::string(84, '0')},
+        {0.0, 6, "0.000000"},
+        {-0.0, 2, "0.00"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FormatRounded(c.value, c.decimals), c.text) << c.text;
+        ExpectSameAsByText(c.value, c.decimals);
+    }
+}
+
+TEST(RoundToPrecision, ShortcutAgreesWithTheDecimalTextEverywhere)
+{
+    std::mt19937_64 random(20261217);
+    const auto draw = [&](std::size_t below) { return static_cast<int>(random() % below); };
+    const int places[] = {-1, 0, 1, 2, 4, 7, 10, 14, 15, 16, 21, 22, 23, 40, 99, 120};
+
+    // Magnitudes spread evenly over the decades around the shortcut's range.
+    std::uniform_real_distribution<double> decade(-12, 18);
+    for (int i = 0; i < 20000; ++i) {
+        const double x = (random() & 1 ? -1 : 1) * std::pow(10.0, decade(random));
+        ExpectSameAsByText(x, places[draw(std::size(places))]);
+    }
+
+    // Decimals that end just at, below or above a half at the 15th or 16th digit or at the
+    // places rounded to, read to their nearest double and its neighbours.
+    const char *const tails[] = {"5", "50", "49", "51", "4999999", "5000001", "9", "99999", "0", "00001"};
+    for (int i = 0; i < 30000; ++i) {
+        std::string digits(1, static_cast<char>('1' + draw(9)));
+        for (int length = draw(15); length > 0; --length)
+            digits += static_cast<char>('0' + draw(10));
+        digits += tails[draw(std::size(tails))];
+        double x = FromText(digits.substr(0, 1) + "." + digits.substr(1) + "e" +
+                            std::to_string(draw(32) - 16));
+        if (const int step = draw(3) - 1; step != 0)
+            x = std::nextafter(x, step * HUGE_VAL);
+        ExpectSameAsByText(random() & 1 ? -x : x, draw(24));
+    }
+
+    // Every binary exponent around the shortcut's range, at both ends of each binade.
+    for (int exponent = -40; exponent <= 60; ++exponent)
+        for (const double x : {std::ldexp(1.0, exponent), std::nextafter(std::ldexp(1.0, exponent), 0.0)})
+            for (const int n : places)
+                ExpectSameAsByText(x, n);
+
+    // A few steps around each power of ten, where the first digit moves one place.
+    for (int exponent = -10; exponent <= 16; ++exponent) {
+        const double power = FromText("1e" + std::to_string(exponent));
+        double below = power;
+        double above = power;
+        for (int step = 0; step < 4; ++step) {
+            for (const int n : places) {
+                ExpectSameAsByText(below, n);
+                ExpectSameAsByText(above, n);
+            }
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, HUGE_VAL);
+        }
+    }
+
+    // Far outside it.
+    constexpr double max = std::numeric_limits<double>::max();
+    for (const double x : {5e-324, 1e-300, 1e-9, 1e16, 1e300, max, -max, HUGE_VAL, std::nan("")})
+        for (const int n : places)
+            ExpectSameAsByText(x, n);
 }
