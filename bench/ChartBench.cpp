@@ -1,6 +1,8 @@
 // The chart with long storms: filling and drawing it, hovering it, and saving it as PNG.
 // Google Benchmark; needs hyetra_chart and hyetra_picture. Runs without a display.
 #include <QApplication>
+
+#include "bench/BenchApplication.h"
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -19,18 +21,7 @@ namespace {
 
 using namespace hyetra;
 
-// Widgets need a QApplication; make one unless the benchmark program already has it.
-void EnsureApplication()
-{
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "hyetra_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
+using bench::EnsureApplication;
 
 // A Chicago-like storm of `minutes` + 1 points with its peak at 40 % of the duration.
 TRainfallPoints Storm(int minutes)
