@@ -78,14 +78,13 @@ TExpressionObject ModelShowing(TExpressionObject model, const TDesignStorm &stor
     return model;
 }
 
-std::string SummaryText(const TExpressionObject &model, const std::vector<TDesignStorm> &storms,
-                        const TTextOptions &text)
+// H and i of each storm, as the model of each shows them; "P=…年 " before each line of a set.
+std::string SummaryText(const std::vector<TExpressionObject> &shown, const TTextOptions &text)
 {
     std::string out;
-    for (const TDesignStorm &storm : storms) {
-        const TExpressionObject shown = ModelShowing(model, storm);
-        const std::string period = storms.size() > 1 ? "P=" + FormatGeneral(storm.returnPeriod) + "年 " : "";
-        out += period + LabelOverallText(shown, text) + "\r\n" + period + LabelAverageText(shown, text) + "\r\n";
+    for (const TExpressionObject &model : shown) {
+        const std::string period = shown.size() > 1 ? "P=" + FormatGeneral(model.Storm_RepeatYear) + "年 " : "";
+        out += period + LabelOverallText(model, text) + "\r\n" + period + LabelAverageText(model, text) + "\r\n";
     }
     return out;
 }
@@ -108,10 +107,23 @@ int main(int argc, char **argv)
             return 0;
         }
         const TCliStorms in = ModelFromOptions(options);
-        const std::vector<TDesignStorm> storms =
-            ComputeStormSet(in.model, in.settings, options.text.precision, options.calcByShow);
-        const TExpressionObject model = ModelShowing(in.model, storms.front());
-        const TRainfallPoints points = storms.front().Points();
+        // The one-minute hyetograph alone goes straight to its points: for a long storm, copying
+        // them into steps and back costs more than computing them.
+        const bool needsStorms = !IsOneMinuteHyetograph(in.model, in.settings) || !options.swmmFile.empty() ||
+                                 !options.seriesFile.empty() || !options.bookFile.empty();
+        std::vector<TDesignStorm> storms;
+        std::vector<TExpressionObject> shown;
+        TRainfallPoints points;
+        if (needsStorms) {
+            storms = ComputeStormSet(in.model, in.settings, options.text.precision, options.calcByShow);
+            for (const TDesignStorm &storm : storms)
+                shown.push_back(ModelShowing(in.model, storm));
+            points = storms.front().Points();
+        } else {
+            shown.push_back(in.model);
+            CalcChicagoRainModel(shown.front(), points, options.text.precision, options.calcByShow);
+        }
+        const TExpressionObject &model = shown.front();
 
         // Every file is built before any is written, and then all are written or none.
         const bool needsTable = !options.csvFile.empty() || !options.summary;
@@ -133,8 +145,8 @@ int main(int argc, char **argv)
         WriteFilesWhole(writes);
 
         // Everything is built before anything is printed, so a failure prints nothing.
-        const std::string out = options.summary ? SummaryText(in.model, storms, options.text) : table;
-        if (!WriteStdout(out)) {
+        const std::string summary = options.summary ? SummaryText(shown, options.text) : std::string();
+        if (!WriteStdout(options.summary ? summary : table)) {
             std::fputs("hyetra-cli: cannot write to standard output\n", stderr);
             return 1;
         }
