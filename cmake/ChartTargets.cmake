@@ -18,7 +18,7 @@ if(NOT TARGET hyetra_chart)
   set_target_properties(hyetra_chart PROPERTIES AUTOMOC ON)
   target_include_directories(hyetra_chart PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(hyetra_chart PUBLIC QCUSTOMPLOT_USE_LIBRARY)
-  target_link_libraries(hyetra_chart PUBLIC hyetra_core Qt6::Widgets Qt6::PrintSupport
+  target_link_libraries(hyetra_chart PUBLIC hyetra_core hyetra_picture Qt6::Widgets Qt6::PrintSupport
                                             QCustomPlotQt6::QCustomPlotQt6)
 endif()
 

@@ -82,7 +82,7 @@ void PngFlush(png_structp) {}
 void PngWarning(png_structp, png_const_charp) {}
 
 // Everything between setjmp and a longjmp is plain data, so no destructor is skipped.
-bool EncodePngRows(const QImage &rgb, TPngSink &sink)
+bool EncodePngRows(const QImage &rgb, int compressionLevel, TPngSink &sink)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);
     if (!png) {
@@ -102,7 +102,7 @@ bool EncodePngRows(const QImage &rgb, TPngSink &sink)
     png_set_write_fn(png, &sink, PngWrite, PngFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()), static_cast<png_uint_32>(rgb.height()), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 7);
+    png_set_compression_level(png, compressionLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
     for (int y = 0; y < rgb.height(); ++y)
@@ -112,21 +112,21 @@ bool EncodePngRows(const QImage &rgb, TPngSink &sink)
     return true;
 }
 
-std::string EncodePng(const QImage &picture)
-{
-    const QImage rgb = AsRgb888(picture);
-    TPngSink sink;
-    if (!EncodePngRows(rgb, sink))
-        throw std::runtime_error(std::string("Cannot encode the chart picture as PNG. ") + sink.error);
-    return std::move(sink.bytes);
-}
-
 std::string_view View(const QByteArray &bytes)
 {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 } // namespace
+
+std::string PngBytes(const QImage &picture, int compressionLevel)
+{
+    const QImage rgb = AsRgb888(picture);
+    TPngSink sink;
+    if (!EncodePngRows(rgb, compressionLevel, sink))
+        throw std::runtime_error(std::string("Cannot encode the chart picture as PNG. ") + sink.error);
+    return std::move(sink.bytes);
+}
 
 std::optional<std::string> ChartPictureBytes(const QImage &picture, const std::string &path)
 {
@@ -136,7 +136,7 @@ std::optional<std::string> ChartPictureBytes(const QImage &picture, const std::s
     if (extension == ".JPG")
         return std::string(View(EncodeWithQt(picture, "jpeg", 90)));
     if (extension == ".PNG")
-        return EncodePng(picture);
+        return PngBytes(picture, 7);
     return std::nullopt;
 }
 

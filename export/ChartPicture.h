@@ -16,6 +16,10 @@ namespace hyetra {
 // cannot be encoded; returns true when the file was written.
 bool WriteChartPicture(const QImage &picture, const std::string &path);
 
+// 8-bit RGB PNG with the Sub filter on every row at a zlib level (0 to 9). Throws
+// std::runtime_error when the picture cannot be encoded.
+std::string PngBytes(const QImage &picture, int compressionLevel);
+
 // The bytes WriteChartPicture writes for `path`'s extension; nothing for another extension.
 std::optional<std::string> ChartPictureBytes(const QImage &picture, const std::string &path);
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QBuffer>
-#include <QByteArray>
 
 #include <stdexcept>
 
 #include "core/LabelTexts.h"
+#include "export/ChartPicture.h"
 #include "core/Numbers.h"
 
 namespace hyetra {
@@ -91,13 +90,11 @@ double CalcBookPictureScale(QSize size)
 TBookPicture CalcBookChart(const THyetographChart &chart, QSize size)
 {
     const QImage picture = chart.renderPicture(size, CalcBookPictureScale(size), true);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG"))
-        throw std::runtime_error("无法生成曲线图片");
+    // The picture export's encoder: a fixed filter is much quicker than Qt's search over filters.
+    constexpr int BookPngLevel = 7;
     constexpr double PointsPerPixel = 72.0 / 96;
-    return TBookPicture(png.toStdString(), TPictureSize{size.width() * PointsPerPixel, size.height() * PointsPerPixel});
+    return TBookPicture(PngBytes(picture, BookPngLevel),
+                        TPictureSize{size.width() * PointsPerPixel, size.height() * PointsPerPixel});
 }
 
 QPoint LabelShiftClearOfPeaks(const std::vector<QRect> &labels, const QRect &plotArea,
