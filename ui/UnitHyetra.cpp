@@ -1,7 +1,6 @@
 #include "ui/UnitHyetra.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,9 +27,12 @@
 #include "core/FileIO.h"
 #include "core/Numbers.h"
 #include "core/RainModelFile.h"
+#include "core/StormSetTexts.h"
 #include "export/CalcBook.h"
 #include "export/CalcBookTemplate.h"
 #include "export/ChartPicture.h"
+#include "export/StormSeries.h"
+#include "export/SwmmInput.h"
 #include "export/WordExport.h"
 #include "ui/ChartPublishing.h"
 #include "ui/DataGrid.h"
@@ -307,6 +309,11 @@ void TFormHyetra::buildMenus()
         ->setObjectName("MenuSaveDataToExcel1");
     command(data, "保存雨型数据(WORD格式)...", [this] { MenuSaveDataToWordClick(); })
         ->setObjectName("MenuSaveDataToWord1");
+    data->addSeparator();
+    command(data, "保存重现期组数据(EXCEL格式)...", [this] { SaveModelFile(TModelFile::SetCsv); })
+        ->setObjectName("MenuSaveStormSetCsv");
+    command(data, "导出SWMM模型文件...", [this] { SaveModelFile(TModelFile::Swmm); })->setObjectName("MenuSaveSwmm");
+    command(data, "导出时间序列...", [this] { SaveModelFile(TModelFile::Series); })->setObjectName("MenuSaveSeries");
     functions->addSeparator();
     command(functions, "设置", [this] { Menu_OptionsClick(); })->setObjectName("Menu_Options");
 
@@ -684,6 +691,51 @@ void TFormHyetra::MenuSaveDataToExcelClick()
         return;
     WriteFileWhole(path.toStdString(), TableCsvText(*GridModel));
     mDesktop.openWithAssociatedProgram(path);
+}
+
+std::vector<TDesignStorm> TFormHyetra::StormsForExport() const
+{
+    // The one-minute hyetograph is shown without a storm set; the exports make one of it.
+    if (!Storms.empty())
+        return Storms;
+    return ComputeStormSet(RainModel, DesignStorm, Options.Precision, Options.CalcByShow);
+}
+
+void TFormHyetra::SaveModelFile(TModelFile kind)
+{
+    if (!hasPoints()) {
+        mDesktop.information(this, NoDataMessage, "提示");
+        return;
+    }
+    struct TModelFileKind {
+        const char *title;
+        TFileFilter filter;
+        const char *extension;
+    };
+    static const TModelFileKind kinds[] = {
+        {"保存重现期组数据", {"Excel文件", "*.csv"}, ".csv"},
+        {"导出SWMM模型文件", {"SWMM 5模型文件", "*.inp"}, ".inp"},
+        {"导出时间序列", {"文本文件", "*.txt"}, ".txt"},
+    };
+    const TModelFileKind &file = kinds[static_cast<int>(kind)];
+    const std::vector<TDesignStorm> storms = StormsForExport();
+    std::string bytes;
+    switch (kind) {
+    case TModelFile::SetCsv: bytes = StormSetCsvText(storms, textOptions()); break;
+    case TModelFile::Swmm: bytes = SwmmInputText(storms, DesignStorm, TSwmmRainFormat::Intensity); break;
+    case TModelFile::Series: bytes = StormSeriesText(storms); break;
+    }
+    TFileDialogSetup setup;
+    setup.title = file.title;
+    setup.filters = {file.filter};
+    setup.fileName = defaultName("芝加哥雨型P=%1年 %2=%3分 %4=%5", file.extension, false);
+    setup.askBeforeOverwrite = true;
+    const QString path = confirmedSavePath(askFileName(setup, DataFolder, true).path, file.extension);
+    if (path.isEmpty())
+        return;
+    WriteFileWhole(path.toStdString(), bytes);
+    if (kind == TModelFile::SetCsv)
+        mDesktop.openWithAssociatedProgram(path);
 }
 
 void TFormHyetra::MenuSaveDataToWordClick()

@@ -82,6 +82,12 @@ public:
     void CheckBox_Rainfall_IntensityClick(QObject *Sender);
     void MenuSaveDataToExcelClick();
     void MenuSaveDataToWordClick();
+    // The files for network models: the whole set as one wide CSV, a SWMM 5 project (mm/h per
+    // step), a plain time series.
+    enum class TModelFile { SetCsv, Swmm, Series };
+    void SaveModelFile(TModelFile kind);
+    // The storms the exports write: the set shown, or the one-minute storm made into a set.
+    std::vector<TDesignStorm> StormsForExport() const;
     void Menu_SavePicClick(int Tag);
     bool SaveChartPicture(const QString &FileName);
     void Button_OutputResultClick();

@@ -10,8 +10,12 @@
 
 #include <zip.h>
 
+#include "core/DesignStorm.h"
 #include "core/Hyetograph.h"
+#include "core/StormSetTexts.h"
 #include "export/ChartPicture.h"
+#include "export/StormSeries.h"
+#include "export/SwmmInput.h"
 #include "ui/ChartPublishing.h"
 #include "ui/InterfaceFont.h"
 #include "ui/RainTableModel.h"
@@ -280,4 +284,41 @@ TEST_F(WindowTest, FileDialogsOpenInTheFolderLastUsedForTheirKind)
     EXPECT_EQ(desktop.fileDialogs[1].folder, Path("data"));
     EXPECT_EQ(desktop.fileDialogs[2].folder, "");
     EXPECT_TRUE(QString(ReadFile(OptionsPath())).contains("[FOLDERS]"));
+}
+
+TEST_F(WindowTest, ModelFilesHoldTheWholeSetAsTheCommandLineWritesIt)
+{
+    TFormHyetra &w = Window();
+    w.DesignStorm.stepMin = 5;
+    w.DesignStorm.method = TStormMethod::Block;
+    w.DesignStorm.returnPeriods = {2, 10};
+    w.RefreshRainModel();
+    const std::vector<TDesignStorm> storms = ComputeStormSet(w.RainModel, w.DesignStorm, 4, false);
+    struct Case {
+        const char *action;
+        const char *name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"MenuSaveStormSetCsv", "set.csv", StormSetCsvText(storms, {4, '.'})},
+        {"MenuSaveSwmm", "set.inp", SwmmInputText(storms, w.DesignStorm, TSwmmRainFormat::Intensity)},
+        {"MenuSaveSeries", "set.txt", StormSeriesText(storms)},
+    };
+    for (const Case &c : cases) {
+        desktop.fileAnswers = {{Path(c.name), 1}};
+        Trigger(w, c.action);
+        EXPECT_EQ(ReadFile(Path(c.name)).toStdString(), c.expected) << c.action;
+    }
+    EXPECT_EQ(desktop.opened, QStringList{Path("set.csv")});
+    EXPECT_TRUE(desktop.messages.isEmpty());
+
+    // A step SWMM cannot keep is refused with its reason, and nothing is written.
+    w.DesignStorm.stepMin = 0.1234;
+    w.RefreshRainModel();
+    desktop.fileAnswers = {{Path("odd.inp"), 1}};
+    Trigger(w, "MenuSaveSwmm");
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages[0].caption, "错误");
+    EXPECT_TRUE(desktop.messages[0].text.contains("不是整秒数"));
+    EXPECT_FALSE(QFile::exists(Path("odd.inp")));
 }
