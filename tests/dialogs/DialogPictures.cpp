@@ -1,6 +1,6 @@
-// Renders the new rain model dialog and the options dialog as the user first sees them, and
-// the main window with a set of design storms, for the documentation:
-// hyetra_dialog_pictures <folder> writes new-rain-model.png, options.png and
+// Renders the new rain model dialog, the options dialog and the main window as the user first
+// sees them, and the main window with a set of design storms, for the documentation:
+// hyetra_dialog_pictures <folder> writes new-rain-model.png, options.png, main-window.png and
 // design-storm-set.png.
 #include "core/Options.h"
 #include "core/RainModel.h"
@@ -48,6 +48,9 @@ int main(int argc, char **argv)
     hyetra::TOptions options;
     hyetra::TFormOptions optionsDialog(options, [] {});
 
+    const QTemporaryDir startConfig;
+    hyetra::TFormHyetra startWindow(desktop, startConfig.path(), startConfig.path());
+
     // Four return periods in 5-minute blocks, P = 10 selected; options of its own.
     const QTemporaryDir config;
     hyetra::TFormHyetra window(desktop, config.path(), config.path());
@@ -59,6 +62,7 @@ int main(int argc, char **argv)
 
     const bool ok = Save(rainModelDialog, folder.filePath(QStringLiteral("new-rain-model.png")))
                     && Save(optionsDialog, folder.filePath(QStringLiteral("options.png")))
+                    && Save(startWindow, folder.filePath(QStringLiteral("main-window.png")))
                     && Save(window, folder.filePath(QStringLiteral("design-storm-set.png")));
     return ok ? 0 : 1;
 }
