@@ -4,7 +4,7 @@
 //   node --test web/test/facade.test.mjs
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -27,16 +27,22 @@ before(async () => {
 
 after(() => rmSync(scratch, { recursive: true, force: true }));
 
-// hyetra-cli's standard output as bytes-for-bytes text.
+// hyetra-cli's standard output, as bytes.
 function cli(...args) {
-    return execFileSync(cliPath, args, { encoding: 'utf8' });
+    return execFileSync(cliPath, args);
 }
 
 // The file hyetra-cli writes for `option`, e.g. --swmm.
 function cliFile(option, ...args) {
     const path = join(scratch, `out${option}`);
     cli(...args, option, path);
-    return readFileSync(path, 'utf8');
+    return readFileSync(path);
+}
+
+// The facade's text in UTF-8 is `bytes`; compared as text first for a readable difference.
+function assertBytes(text, bytes) {
+    assert.equal(text, bytes.toString('utf8'));
+    assert.ok(Buffer.from(text, 'utf8').equals(bytes));
 }
 
 // The start-up model's file text with the design-storm lines a saved model would carry.
@@ -58,21 +64,21 @@ function compute(text, options = {}) {
 
 test('the start-up storm: CSV, SWMM and the totals as hyetra-cli writes them', () => {
     const storms = compute(modelText());
-    assert.equal(storms.csv, cli());
-    assert.equal(storms.swmm, cliFile('--swmm'));
+    assertBytes(storms.csv, cli());
+    assertBytes(storms.swmm, cliFile('--swmm'));
     const [p, t, r, overall, average] = storms.labels.split('\n');
     assert.deepEqual([p, t, r], ['重现期   P=2年', '降雨历时t=120min', '峰值比例r=0.4']);
-    assert.equal(`${overall}\r\n${average}\r\n`, cli('--summary'));
+    assertBytes(`${overall}\r\n${average}\r\n`, cli('--summary'));
 });
 
 test('a set of two return periods in 5-minute blocks', () => {
     const args = ['--method', 'block', '--step', '5', '--P', '2,5'];
     const storms = compute(modelText({ 时段: 5, 计算方法: 'block', 重现期组: '2,5' }));
-    assert.equal(storms.csv, cli(...args));
-    assert.equal(storms.swmm, cliFile('--swmm', ...args));
+    assertBytes(storms.csv, cli(...args));
+    assertBytes(storms.swmm, cliFile('--swmm', ...args));
     const labels = storms.labels.split('\n');
     assert.deepEqual([labels[0], labels[5]], ['重现期   P=2年', '重现期   P=5年']);
-    const summary = cli(...args, '--summary').split('\r\n');
+    const summary = cli(...args, '--summary').toString('utf8').split('\r\n');
     assert.deepEqual([labels[3], labels[4], labels[8], labels[9]], summary.slice(0, 4).map(line => line.replace(/^P=\S+ /, '')));
 });
 
@@ -81,8 +87,8 @@ test('half-minute steps of a fractional P, in mm/h with 7 decimals and rounded i
         '--swmm-format', 'volume'];
     const options = { precision: 7, calcByShow: true, intensityUnit: 'mm/h', swmmFormat: 'volume' };
     const storms = compute(modelText({ 降雨历时: 100, 重现期: 2.5, 时段: 0.5 }), options);
-    assert.equal(storms.csv, cli(...args));
-    assert.equal(storms.swmm, cliFile('--swmm', ...args));
+    assertBytes(storms.csv, cli(...args));
+    assertBytes(storms.swmm, cliFile('--swmm', ...args));
 });
 
 test('a q-form formula with a step that does not divide T', () => {
@@ -90,8 +96,8 @@ test('a q-form formula with a step that does not divide T', () => {
     const text = modelText({ a1: 1602.8827 / 167, 降雨历时: 100, 时段: 15, 计算方法: 'block', 重现期: 1, 重现期组: '1,2,5',
         公式形式: 'q', Aq: 1602.8827 });
     const storms = compute(text);
-    assert.equal(storms.csv, cli(...args));
-    assert.equal(storms.swmm, cliFile('--swmm', ...args));
+    assertBytes(storms.csv, cli(...args));
+    assertBytes(storms.swmm, cliFile('--swmm', ...args));
 });
 
 test('a GB18030 model file gives the storm of its UTF-8 text', () => {
@@ -106,13 +112,12 @@ test('a bad value gets the message hyetra-cli gives for the same file', () => {
     const storms = hyetra.computeStorms(text, defaults);
     assert.equal(storms.csv, '');
     const path = join(scratch, 'bad.txt');
-    execFileSync('sh', ['-c', 'cat > "$1"', 'sh', path], { input: text });
-    let message;
-    try {
-        cli('--model', path);
-    } catch (e) {
-        message = e.stderr.toString();
-    }
+    writeFileSync(path, text);
+    let message = '';
+    assert.throws(() => cli('--model', path), e => {
+        message = e.stderr.toString('utf8');
+        return e.status === 1;
+    });
     assert.equal(storms.error, message.replace(`hyetra-cli: ${path}`, 'model').trimEnd());
 });
 
