@@ -69,15 +69,6 @@ TCliStorms ModelFromOptions(const cli::TCliOptions &options)
     return in;
 }
 
-// The model as the labels, the Word table and the book show one storm of the set.
-TExpressionObject ModelShowing(TExpressionObject model, const TDesignStorm &storm)
-{
-    model.Storm_RepeatYear = storm.returnPeriod;
-    model.Strom_Overall_Rainfall = storm.totalDepth;
-    model.Strom_Average_Rainfall_Intensity = storm.averageIntensity;
-    return model;
-}
-
 // H and i of each storm, as the model of each shows them; "P=…年 " before each line of a set.
 std::string SummaryText(const std::vector<TExpressionObject> &shown, const TTextOptions &text)
 {
@@ -117,7 +108,7 @@ int main(int argc, char **argv)
         if (needsStorms) {
             storms = ComputeStormSet(in.model, in.settings, options.text.precision, options.calcByShow);
             for (const TDesignStorm &storm : storms)
-                shown.push_back(ModelShowing(in.model, storm));
+                shown.push_back(ModelShowingStorm(in.model, storm));
             points = storms.front().Points();
         } else {
             shown.push_back(in.model);

@@ -172,6 +172,14 @@ TRainfallPoints TDesignStorm::Points() const
     return points;
 }
 
+TExpressionObject ModelShowingStorm(TExpressionObject model, const TDesignStorm &storm)
+{
+    model.Storm_RepeatYear = storm.returnPeriod;
+    model.Strom_Overall_Rainfall = storm.totalDepth;
+    model.Strom_Average_Rainfall_Intensity = storm.averageIntensity;
+    return model;
+}
+
 TDesignStorm ComputeDesignStorm(const TExpressionObject &model, double returnPeriod,
                                 const TDesignStormSettings &settings, int precision, bool calcByShow)
 {

@@ -73,6 +73,10 @@ struct TDesignStorm {
     TRainfallPoints Points() const;
 };
 
+// The model as the labels, the tables and the books show one storm of a set: the storm's P,
+// H and i on the model's other inputs.
+TExpressionObject ModelShowingStorm(TExpressionObject model, const TDesignStorm &storm);
+
 // One storm for the return period P. The point method at step 1 gives exactly the points and
 // totals of CalcChicagoRainModel; the block method's H is D(T). With calcByShow each intensity
 // is rounded to `precision` decimals before it makes a depth. Throws CalculationError.

@@ -446,14 +446,9 @@ int TFormHyetra::SelectedStorm() const
 
 TExpressionObject TFormHyetra::ShownModel() const
 {
-    TExpressionObject shown = RainModel;
-    if (const int selected = SelectedStorm(); selected >= 0) {
-        const TDesignStorm &storm = Storms[static_cast<std::size_t>(selected)];
-        shown.Storm_RepeatYear = storm.returnPeriod;
-        shown.Strom_Overall_Rainfall = storm.totalDepth;
-        shown.Strom_Average_Rainfall_Intensity = storm.averageIntensity;
-    }
-    return shown;
+    if (const int selected = SelectedStorm(); selected >= 0)
+        return ModelShowingStorm(RainModel, Storms[static_cast<std::size_t>(selected)]);
+    return RainModel;
 }
 
 void TFormHyetra::showStormSet()

@@ -27,14 +27,11 @@ TTextOptions TextOptionsOf(const TFacadeOptions &options)
     return {options.precision, DecimalPoint, *unit};
 }
 
-std::string LabelsText(TExpressionObject model, const std::vector<TDesignStorm> &storms, const TTextOptions &text)
+std::string LabelsText(const TExpressionObject &setModel, const std::vector<TDesignStorm> &storms, const TTextOptions &text)
 {
     std::string out;
     for (const TDesignStorm &storm : storms) {
-        // The labels show each storm's P and totals on the model's other inputs.
-        model.Storm_RepeatYear = storm.returnPeriod;
-        model.Strom_Overall_Rainfall = storm.totalDepth;
-        model.Strom_Average_Rainfall_Intensity = storm.averageIntensity;
+        const TExpressionObject model = ModelShowingStorm(setModel, storm);
         for (const std::string &label :
              {LabelPText(model, DecimalPoint), LabelTText(model, DecimalPoint), LabelRText(model, DecimalPoint),
               LabelOverallText(model, text), LabelAverageText(model, text)})
