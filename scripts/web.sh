@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the browser edition's build needs (only what is missing), then builds it into
-# build-web/ (or $HYETRA_WEB_BUILD_DIR). Test it with: node --test web/test/facade.test.mjs
+# build-web/ (or $HYETRA_WEB_BUILD_DIR), the page in build-web/site/. --serve then serves the page on
+# 127.0.0.1. Test it with: node --test web/test/facade.test.mjs web/test/page.test.mjs
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HYETRA_WEB_BUILD_DIR:-$root/build-web}
+serve=false
+[[ ${1:-} == --serve ]] && serve=true
 
 packages=(cmake make emscripten libfmt-dev)
 missing=()
@@ -25,3 +28,20 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S "$root/web" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 echo "Built $build/hyetra.js"
+
+# The page: TypeScript checked and bundled by esbuild into site/, beside the module it calls, so
+# the folder works as file:// and from any static server. npm ci installs the lockfile's packages.
+site=$build/site
+if [[ ! -d $root/web/node_modules ]]; then
+  (cd "$root/web" && npm ci --no-audit --no-fund)
+fi
+mkdir -p "$site"
+(cd "$root/web" && npx --no-install tsc -p tsconfig.json &&
+  npx --no-install esbuild page/main.ts --bundle --minify --format=iife --target=es2020 --log-level=warning \
+    --outfile="$site/page.js")
+cp "$root/web/page/index.html" "$root/web/page/page.css" "$build/hyetra.js" "$site/"
+echo "Built $site/index.html: open it in a browser, or serve it with scripts/web.sh --serve"
+if $serve; then
+  echo "Serving $site on http://127.0.0.1:${HYETRA_WEB_PORT:-8000}/"
+  exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "${HYETRA_WEB_PORT:-8000}"
+fi

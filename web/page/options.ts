@@ -1,0 +1,41 @@
+// The desktop's options, kept in the browser's localStorage under one key.
+import { LabelCount } from './storms';
+
+export interface PageOptions {
+    labels: boolean[];        // P, T, r, H, i shown on the chart
+    overallShown: boolean;    // the depth bars
+    intensityShown: boolean;  // the intensity curves
+    precision: number;
+    calcByShow: boolean;
+    intensityUnit: string;    // the facade's token
+}
+
+// The units the options offer: the facade's token and the text the desktop shows for it.
+export const IntensityUnits: { token: string; text: string }[] = [
+    { token: 'mm/min', text: 'mm/min' },
+    { token: 'mm/h', text: 'mm/h' },
+    { token: 'L/s/hm2', text: 'L/(s·hm²)' },
+];
+
+const StorageKey = 'hyetra.options';
+
+export function defaultOptions(): PageOptions {
+    return {
+        labels: Array(LabelCount).fill(true),
+        overallShown: true,
+        intensityShown: true,
+        precision: 4,
+        calcByShow: false,
+        intensityUnit: 'mm/min',
+    };
+}
+
+// Stored options over the defaults: a key an older page did not store keeps its default.
+export function loadOptions(): PageOptions {
+    const stored = localStorage.getItem(StorageKey);
+    return { ...defaultOptions(), ...(stored ? JSON.parse(stored) as Partial<PageOptions> : {}) };
+}
+
+export function saveOptions(options: PageOptions): void {
+    localStorage.setItem(StorageKey, JSON.stringify(options));
+}

@@ -1,0 +1,92 @@
+// The storm's rows as a virtualized grid: only the rows in view (and a few around them) are in
+// the document, so a week of minutes scrolls as smoothly as two hours.
+
+const RowHeight = 22;
+const Overscan = 8;
+const CellPadding = 16;
+
+export class RowTable {
+    private readonly head: HTMLElement;
+    private readonly body: HTMLElement;
+    private readonly spacer: HTMLElement;
+    private readonly window: HTMLElement;
+    private rows: string[][] = [];
+    private marked = -1;
+    private drawn = '';
+
+    constructor(private readonly host: HTMLElement, private readonly onRowClick: (row: number) => void) {
+        this.head = host.appendChild(document.createElement('div'));
+        this.head.className = 'grid-head';
+        this.body = host.appendChild(document.createElement('div'));
+        this.body.className = 'grid-body';
+        this.spacer = this.body.appendChild(document.createElement('div'));
+        this.spacer.className = 'grid-spacer';
+        this.window = this.spacer.appendChild(document.createElement('div'));
+        this.window.className = 'grid-window';
+        this.body.addEventListener('scroll', () => this.draw());
+        this.window.addEventListener('click', event => {
+            const row = (event.target as HTMLElement).closest<HTMLElement>('.grid-row');
+            if (row)
+                this.onRowClick(Number(row.dataset.row));
+        });
+        new ResizeObserver(() => this.draw()).observe(this.body);
+    }
+
+    show(header: string[], rows: string[][]): void {
+        this.rows = rows;
+        this.marked = -1;
+        // Columns fit their widest text, header included.
+        const measure = document.createElement('canvas').getContext('2d')!;
+        measure.font = getComputedStyle(this.host).font;
+        const widths = header.map((title, c) => {
+            let longest = title;
+            for (const row of rows)
+                if (row[c].length > longest.length)
+                    longest = row[c];
+            return Math.ceil(Math.max(measure.measureText(title).width, measure.measureText(longest).width)) + CellPadding;
+        });
+        const columns = widths.map(w => `${w}px`).join(' ');
+        this.host.style.setProperty('--grid-columns', columns);
+        this.head.replaceChildren(...header.map(cell));
+        this.spacer.style.height = `${rows.length * RowHeight}px`;
+        this.drawn = '';
+        this.draw();
+    }
+
+    // Brings a row into view and frames it; -1 frames none.
+    mark(row: number): void {
+        this.marked = row;
+        if (row >= 0) {
+            const top = row * RowHeight;
+            if (top < this.body.scrollTop || top + RowHeight > this.body.scrollTop + this.body.clientHeight)
+                this.body.scrollTop = top - (this.body.clientHeight - RowHeight) / 2;
+        }
+        this.drawn = '';
+        this.draw();
+    }
+
+    private draw(): void {
+        const first = Math.max(0, Math.floor(this.body.scrollTop / RowHeight) - Overscan);
+        const last = Math.min(this.rows.length, Math.ceil((this.body.scrollTop + this.body.clientHeight) / RowHeight) + Overscan);
+        const key = `${first}:${last}`;
+        if (key === this.drawn)
+            return;
+        this.drawn = key;
+        this.window.style.transform = `translateY(${first * RowHeight}px)`;
+        const rows: HTMLElement[] = [];
+        for (let r = first; r < last; ++r) {
+            const row = document.createElement('div');
+            row.className = r === this.marked ? 'grid-row marked' : 'grid-row';
+            row.dataset.row = String(r);
+            row.append(...this.rows[r].map(cell));
+            rows.push(row);
+        }
+        this.window.replaceChildren(...rows);
+    }
+}
+
+function cell(text: string): HTMLElement {
+    const element = document.createElement('div');
+    element.textContent = text;
+    return element;
+}
