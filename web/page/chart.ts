@@ -1,13 +1,13 @@
 // The hyetograph as the desktop draws it: intensity curves on the left axis, the cumulative
 // depth as bars hanging from the inverted right axis, and the five labels, which can be dragged.
 import { BarChart, LineChart } from 'echarts/charts';
-import { GraphicComponent, GridComponent, LegendComponent } from 'echarts/components';
+import { AriaComponent, GraphicComponent, GridComponent, LegendComponent } from 'echarts/components';
 import * as echarts from 'echarts/core';
 import { CanvasRenderer } from 'echarts/renderers';
 import type { PageOptions } from './options';
 import type { Storm } from './storms';
 
-echarts.use([LineChart, BarChart, GridComponent, LegendComponent, GraphicComponent, CanvasRenderer]);
+echarts.use([AriaComponent, LineChart, BarChart, GridComponent, LegendComponent, GraphicComponent, CanvasRenderer]);
 
 const IntensityColour = 'rgb(255,128,0)';
 const GridColour = 'rgb(255,128,128)';
@@ -118,6 +118,8 @@ export class HyetographChart {
         const axisName = { fontSize: 13 };
         this.chart.setOption({
             animation: false,
+            // The canvas says nothing to a screen reader: the chart's description is its shown labels.
+            aria: { enabled: true, label: { description: own.labels.filter((_, k) => options.labels[k]).join('\n') } },
             grid: { left: GridLeft, right: 80, top: 20, bottom: 50 },
             legend: {
                 show: set && options.intensityShown,

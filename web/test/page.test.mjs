@@ -1,0 +1,270 @@
+// The page in headless Chromium: what it shows and downloads must be hyetra-cli's texts and
+// bytes, and nothing it loads may come from the network. Needs build-web/site/ (scripts/web.sh),
+// Debian's chromium and the desktop's build/cli/hyetra-cli; HYETRA_CLI, HYETRA_WEB_SITE and
+// HYETRA_CHROMIUM name others. With HYETRA_WEB_SCREENSHOTS=DIR the page's pictures go to DIR.
+//   node --test web/test/page.test.mjs
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { extname, join } from 'node:path';
+import { after, before, beforeEach, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const root = new URL('../../', import.meta.url).pathname;
+const cliPath = process.env.HYETRA_CLI ?? join(root, 'build/cli/hyetra-cli');
+const site = process.env.HYETRA_WEB_SITE ?? join(root, 'build-web/site');
+const screenshots = process.env.HYETRA_WEB_SCREENSHOTS;
+const pageUrl = pathToFileURL(join(site, 'index.html')).href;
+
+let startUpModel; // the facade's start-up model file, as the window writes it
+let scratch;
+let downloads;
+let browser;
+let page;
+const leaks = [];      // requests that would have left the machine
+const requested = [];  // every request the page made
+
+before(async () => {
+    startUpModel = (await createRequire(import.meta.url)(join(site, 'hyetra.js'))()).startUpModelText();
+    scratch = mkdtempSync(join(tmpdir(), 'hyetra-page-'));
+    downloads = join(scratch, 'downloads');
+    browser = await puppeteer.launch({
+        executablePath: process.env.HYETRA_CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+            '--disable-sync', '--no-first-run', `--user-data-dir=${join(scratch, 'profile')}`],
+    });
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    page = await browser.newPage();
+    await page.setViewport({ width: 1100, height: 640 });
+    await page.setRequestInterception(true);
+    page.on('request', request => {
+        const url = new URL(request.url());
+        requested.push(request.url());
+        const local = url.protocol === 'file:' || url.protocol === 'data:' || url.protocol === 'blob:' ||
+            url.hostname === '127.0.0.1';
+        if (local)
+            request.continue();
+        else {
+            leaks.push(request.url());
+            request.abort();
+        }
+    });
+    page.on('pageerror', error => leaks.push(`page error: ${error.message}`));
+});
+
+after(async () => {
+    await browser?.close();
+    rmSync(scratch, { recursive: true, force: true });
+});
+
+// Every test starts from the page as a first visit shows it.
+beforeEach(async () => {
+    await page.goto(pageUrl);
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await chartLabels();
+});
+
+// hyetra-cli's standard output, as bytes.
+function cli(...args) {
+    return execFileSync(cliPath, args, { stdio: 'pipe' });
+}
+
+// The file hyetra-cli writes for `option`, e.g. --swmm.
+function cliFile(option, ...args) {
+    const path = join(scratch, `cli${option}`);
+    cli(...args, option, path);
+    return readFileSync(path);
+}
+
+// The labels shown on the chart, as the chart describes itself.
+async function chartLabels() {
+    await page.waitForSelector('#chart[aria-label]');
+    return (await page.$eval('#chart', chart => chart.getAttribute('aria-label'))).split('\n');
+}
+
+// The rows the table has drawn, as texts.
+function tableRows() {
+    return page.$$eval('#table .grid-row', rows => rows.map(row => [...row.children].map(cell => cell.textContent)));
+}
+
+function tableHeader() {
+    return page.$eval('#table .grid-head', head => [...head.children].map(cell => cell.textContent));
+}
+
+// The CSV lines of hyetra-cli's output as cells.
+function csvRows(bytes) {
+    return bytes.toString('utf8').split('\r\n').filter(line => line !== '').map(line => line.split(','));
+}
+
+// Clicks `selector` and waits for the one file it downloads: its name and bytes.
+async function download(selector) {
+    rmSync(downloads, { recursive: true, force: true });
+    mkdirSync(downloads, { recursive: true });
+    await page.click(selector);
+    for (let waited = 0; waited < 10_000; waited += 50) {
+        const files = readdirSync(downloads).filter(name => !name.endsWith('.crdownload'));
+        if (files.length === 1)
+            return { name: files[0], bytes: readFileSync(join(downloads, files[0])) };
+        await new Promise(resolve => setTimeout(resolve, 50));
+    }
+    throw new Error(`nothing downloaded by ${selector}`);
+}
+
+// Types into the new-model form's fields (named as in the form) and presses 确定.
+async function submitModelForm(values) {
+    await page.click('#new-model');
+    await page.waitForSelector('#model-dialog[open]');
+    for (const [name, value] of Object.entries(values)) {
+        const selector = `#model-form [name="${name}"]`;
+        if (await page.$eval(selector, field => field.tagName === 'SELECT'))
+            await page.select(selector, value);
+        else {
+            await page.$eval(selector, field => (field.value = ''));
+            await page.type(selector, value);
+        }
+    }
+    await page.click('#model-ok');
+}
+
+async function message() {
+    await page.waitForSelector('#message-dialog[open]');
+    return page.$eval('#message-text', text => text.textContent);
+}
+
+async function screenshot(name) {
+    if (!screenshots)
+        return;
+    mkdirSync(screenshots, { recursive: true });
+    await page.screenshot({ path: join(screenshots, name) });
+}
+
+test('the start-up storm: labels, table, CSV and SWMM downloads as hyetra-cli writes them', async () => {
+    const [overall, average] = cli('--summary').toString('utf8').split('\r\n');
+    assert.deepEqual(await chartLabels(), ['重现期   P=2年', '降雨历时t=120min', '峰值比例r=0.4', overall, average]);
+    const csv = cli();
+    const [header, ...rows] = csvRows(csv);
+    assert.deepEqual(await tableHeader(), header);
+    const shown = await tableRows();
+    assert.ok(shown.length > 10 && shown.length < rows.length, `${shown.length} rows drawn`);
+    assert.deepEqual(shown, rows.slice(0, shown.length));
+    await screenshot('start.png');
+
+    const csvFile = await download('#save-csv');
+    assert.equal(csvFile.name, '芝加哥雨型计算数据P=2年 t=120分 r=0.4.csv');
+    assert.ok(csvFile.bytes.equals(csv));
+    const swmm = await download('#save-swmm');
+    assert.equal(swmm.name, '芝加哥雨型P=2年 t=120分 r=0.4.inp');
+    assert.ok(swmm.bytes.equals(cliFile('--swmm')));
+});
+
+test('a set of return periods in blocks, typed into the form', async () => {
+    await submitModelForm({ returnPeriods: '2,5,10', stormTime: '100', step: '5', method: 'block' });
+    await page.waitForSelector('#model-dialog:not([open])');
+    const args = ['--P', '2,5,10', '--T', '100', '--step', '5', '--method', 'block'];
+    const summary = cli(...args, '--summary').toString('utf8').split('\r\n');
+    assert.deepEqual(await chartLabels(), ['重现期   P=2年', '降雨历时t=100min', '峰值比例r=0.4',
+        ...summary.slice(0, 2).map(line => line.replace(/^P=\S+ /, ''))]);
+    const csv = cli(...args);
+    const [header, ...rows] = csvRows(csv);
+    assert.deepEqual(await tableHeader(), header.slice(0, 3));
+    assert.deepEqual(await tableRows(), rows.map(row => row.slice(0, 3)));
+    assert.ok((await download('#save-csv')).bytes.equals(csv));
+    assert.ok((await download('#save-swmm')).bytes.equals(cliFile('--swmm', ...args)));
+
+    // The chooser shows another storm of the set in the labels and the table.
+    await page.select('#storm-chooser', '2');
+    assert.deepEqual((await chartLabels()).slice(0, 1), ['重现期   P=10年']);
+    assert.deepEqual(await tableRows(), rows.map(row => [row[0], row[5], row[6]]));
+    await screenshot('set.png');
+});
+
+test('a bad value gets the facade\'s message and the form keeps what was typed', async () => {
+    const before = await tableRows();
+    await submitModelForm({ b: '7,5' });
+    const path = join(scratch, 'bad.txt');
+    writeFileSync(path, startUpModel.replace('\r\nb=7\r\n', '\r\nb=7,5\r\n'));
+    let expected = '';
+    assert.throws(() => cli('--model', path), e => {
+        expected = e.stderr.toString('utf8').replace(`hyetra-cli: ${path}`, 'model').trimEnd();
+        return e.status === 1;
+    });
+    assert.equal(await message(), expected);
+    await screenshot('message.png');
+    await page.click('#message-ok');
+    assert.equal(await page.$eval('#model-dialog', dialog => dialog.open), true);
+    assert.equal(await page.$eval('#model-form [name="b"]', field => field.value), '7,5');
+    await page.click('#model-cancel');
+    assert.deepEqual(await tableRows(), before);
+});
+
+test('options: precision and unit follow hyetra-cli and stay after a reload', async () => {
+    await page.click('#show-options');
+    await page.waitForSelector('#options-dialog[open]');
+    await page.$eval('#options-form [name="precision"]', field => (field.value = ''));
+    await page.type('#options-form [name="precision"]', '6');
+    await page.select('#options-form [name="intensityUnit"]', 'mm/h');
+    await page.click('#options-form [name="label4"]');
+    await page.click('#options-ok');
+    const [header, ...rows] = csvRows(cli('--precision', '6', '--unit', 'mm/h'));
+    const check = async () => {
+        assert.deepEqual(await tableHeader(), header);
+        const shown = await tableRows();
+        assert.deepEqual(shown, rows.slice(0, shown.length));
+        assert.equal((await chartLabels()).length, 4);
+    };
+    await check();
+    await page.reload();
+    await check();
+});
+
+test('a GB18030 model file opens, computes as hyetra-cli and saves as the same model in UTF-8', async () => {
+    assert.equal((await download('#save-model')).bytes.toString('utf8'), startUpModel);
+
+    const text = startUpModel.replace('降雨历时=120', '降雨历时=180') + '时段=10\r\n计算方法=block\r\n重现期组=2,20\r\n';
+    const path = join(scratch, '城市雨型.txt');
+    writeFileSync(path, execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GB18030'], { input: text }));
+    await (await page.$('#model-file')).uploadFile(path);
+    await page.waitForFunction(() => !document.getElementById('set-panel').hidden);
+    const csv = cli('--model', path);
+    assert.ok((await download('#save-csv')).bytes.equals(csv));
+
+    const model = await download('#save-model');
+    assert.equal(model.name, '城市雨型.txt');
+    assert.equal(model.bytes.toString('utf8'), text);
+    // The saved file opens as the same storm.
+    const again = join(scratch, 'again.txt');
+    writeFileSync(again, model.bytes);
+    await page.reload();
+    await (await page.$('#model-file')).uploadFile(again);
+    await page.waitForFunction(() => !document.getElementById('set-panel').hidden);
+    assert.ok((await download('#save-csv')).bytes.equals(csv));
+});
+
+test('from a static server on 127.0.0.1 too, and nothing leaves the machine', async () => {
+    const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+    const server = createServer((request, response) => {
+        const name = new URL(request.url, 'http://127.0.0.1').pathname.replace(/^\/$/, '/index.html');
+        try {
+            const body = readFileSync(join(site, name.slice(1)));
+            response.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream' }).end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+    try {
+        await page.goto(`http://127.0.0.1:${server.address().port}/`);
+        assert.equal((await chartLabels())[0], '重现期   P=2年');
+    } finally {
+        server.close();
+    }
+    assert.ok(requested.some(url => url.endsWith('/hyetra.js')), 'the interception saw the page load');
+    assert.deepEqual(leaks, []);
+});
