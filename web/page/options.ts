@@ -30,10 +30,14 @@ export function defaultOptions(): PageOptions {
     };
 }
 
-// Stored options over the defaults: a key an older page did not store keeps its default.
+// Stored options over the defaults: a key an older page did not store keeps its default, and
+// storage that is not ours (edited by hand, another page's) gives the defaults.
 export function loadOptions(): PageOptions {
-    const stored = localStorage.getItem(StorageKey);
-    return { ...defaultOptions(), ...(stored ? JSON.parse(stored) as Partial<PageOptions> : {}) };
+    try {
+        return { ...defaultOptions(), ...JSON.parse(localStorage.getItem(StorageKey) ?? '{}') as Partial<PageOptions> };
+    } catch {
+        return defaultOptions();
+    }
 }
 
 export function saveOptions(options: PageOptions): void {
