@@ -1,5 +1,6 @@
 // The facade as the page's JavaScript sees it (embind): createHyetra() resolves to a module
-// with startUpModelText() and computeStorms(bytes, options).
+// with startUpModelText(), computeStorms(bytes, options), wordTableDocument(bytes, options,
+// stormIndex) and calcBookDocument(bytes, options, chart).
 #include <emscripten/bind.h>
 
 #include "web/HyetraFacade.h"
@@ -9,10 +10,34 @@ using namespace hyetra::web;
 
 namespace {
 
-// Bytes from a Uint8Array (a file the user opened), or the UTF-8 of a JavaScript string.
+// Model file bytes arrive as a std::string from a Uint8Array (a file the user opened) or as
+// the UTF-8 of a JavaScript string.
 TFacadeStorms ComputeStormsOf(const std::string &modelFileBytes, const TFacadeOptions &options)
 {
     return ComputeStorms(modelFileBytes, options);
+}
+
+// A document's bytes as a Uint8Array of their own (a std::string would arrive as text):
+// { error, bytes, fileName }.
+val DocumentObject(const TFacadeDocument &document)
+{
+    val out = val::object();
+    out.set("error", document.error);
+    out.set("bytes", val::global("Uint8Array")
+                         .new_(typed_memory_view(document.bytes.size(),
+                                                 reinterpret_cast<const unsigned char *>(document.bytes.data()))));
+    out.set("fileName", document.fileName);
+    return out;
+}
+
+val WordTableDocumentOf(const std::string &modelFileBytes, const TFacadeOptions &options, int stormIndex)
+{
+    return DocumentObject(WordTableDocument(modelFileBytes, options, stormIndex));
+}
+
+val CalcBookDocumentOf(const std::string &modelFileBytes, const TFacadeOptions &options, const TFacadeChart &chart)
+{
+    return DocumentObject(CalcBookDocument(modelFileBytes, options, chart));
 }
 
 } // namespace
@@ -30,6 +55,13 @@ EMSCRIPTEN_BINDINGS(hyetra)
         .field("labels", &TFacadeStorms::labels)
         .field("swmm", &TFacadeStorms::swmm)
         .field("swmmError", &TFacadeStorms::swmmError);
+    // png: a Uint8Array; layoutWidth, layoutHeight: CSS pixels.
+    value_object<TFacadeChart>("FacadeChart")
+        .field("png", &TFacadeChart::png)
+        .field("layoutWidth", &TFacadeChart::layoutWidth)
+        .field("layoutHeight", &TFacadeChart::layoutHeight);
     function("startUpModelText", &StartUpModelText);
     function("computeStorms", &ComputeStormsOf);
+    function("wordTableDocument", &WordTableDocumentOf);
+    function("calcBookDocument", &CalcBookDocumentOf);
 }

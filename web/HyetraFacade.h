@@ -1,7 +1,7 @@
-// What the browser page asks of the C++ code, as texts in and texts out: a rain model file's
-// bytes and the display options give the CSV table, the label texts and the SWMM project, all
-// from the same functions the window and hyetra-cli use. The binding to JavaScript is
-// HyetraBindings.cpp.
+// What the browser page asks of the C++ code, as texts and bytes in and out: a rain model
+// file's bytes and the display options give the CSV table, the label texts, the SWMM project,
+// the Word table and the calculation book, all from the same functions the window and
+// hyetra-cli use. The binding to JavaScript is HyetraBindings.cpp.
 #pragma once
 
 #include <string>
@@ -29,11 +29,38 @@ struct TFacadeStorms {
     std::string swmmError;
 };
 
+// A Word document (.docx) or the message of why there is none; bytes are then empty.
+// `fileName` is the name the window proposes for it ("芝加哥雨型计算数据P=2年 T=120分 R=0.4.docx").
+struct TFacadeDocument {
+    std::string error;
+    std::string bytes;
+    std::string fileName;
+};
+
+// The book's chart as the page draws it: PNG bytes (no picture when empty) and the size it was
+// laid out at in CSS pixels, which the book prints at 96 per inch whatever the picture's own
+// pixels, so that a picture drawn at a high pixel ratio prints sharp. A layout size of 0 prints
+// the picture at its pixel size. The desktop lays its book chart out at 553 x 400.
+struct TFacadeChart {
+    std::string png;
+    double layoutWidth = 0;
+    double layoutHeight = 0;
+};
+
 // The start-up model as a rain model file's text.
 std::string StartUpModelText();
 
 // The storms of a rain model file's bytes (UTF-8, UTF-16 or GB18030, as the window opens them),
 // with its design-storm lines, texts written with a decimal point.
 TFacadeStorms ComputeStorms(std::string_view modelFileBytes, const TFacadeOptions &options);
+
+// The Word data table of storm `stormIndex` of the set (0 for the first, as hyetra-cli --docx
+// writes it): the table as the page shows it.
+TFacadeDocument WordTableDocument(std::string_view modelFileBytes, const TFacadeOptions &options, int stormIndex);
+
+// The calculation book, as hyetra-cli --book writes it: the design-storm book of every storm
+// when the model's settings need it, else the book of the one storm.
+TFacadeDocument CalcBookDocument(std::string_view modelFileBytes, const TFacadeOptions &options,
+                                 const TFacadeChart &chart);
 
 } // namespace hyetra::web
