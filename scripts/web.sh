@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the browser edition's build needs (only what is missing), then builds it into
+# Installs what the browser edition's build needs (only what is missing), unpacks the Debian
+# sources of zlib, libzip and pugixml for its WebAssembly build (once), then builds it into
 # build-web/ (or $HYETRA_WEB_BUILD_DIR), the page in build-web/site/. --serve then serves the page on
 # 127.0.0.1. Test it with: node --test web/test/facade.test.mjs web/test/page.test.mjs
 set -euo pipefail
@@ -8,7 +9,7 @@ build=${HYETRA_WEB_BUILD_DIR:-$root/build-web}
 serve=false
 [[ ${1:-} == --serve ]] && serve=true
 
-packages=(cmake make emscripten libfmt-dev)
+packages=(cmake make emscripten libfmt-dev dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -21,6 +22,24 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# zlib, libzip and pugixml as Debian's bookworm main archive has them. apt gets them with a
+# source list and package lists of its own under the build folder: the machine's apt settings
+# stay as they are, and no root is needed.
+sources=$build/debian-src
+source_packages=(zlib=1:1.2.13.dfsg-1 libzip=1.7.3-1 pugixml=1.13-0.2)
+if [[ ! -f $sources/unpacked ]]; then
+  rm -rf "$sources"
+  mkdir -p "$sources"/{lists/partial,cache/archives/partial,src}
+  echo "deb-src http://deb.debian.org/debian bookworm main" >"$sources/sources.list"
+  apt_options=(-o "Dir::Etc::SourceList=$sources/sources.list" -o Dir::Etc::SourceParts=-
+               -o "Dir::State::Lists=$sources/lists" -o "Dir::Cache=$sources/cache"
+               -o "APT::Sandbox::User=$(id -un)")
+  echo "Fetching the Debian sources of ${source_packages[*]}"
+  apt-get "${apt_options[@]}" -qq update
+  (cd "$sources/src" && apt-get "${apt_options[@]}" -qq source "${source_packages[@]}" >/dev/null)
+  touch "$sources/unpacked"
 fi
 
 # Debian's emscripten finds its JavaScript parser (node-acorn) there.
