@@ -1,6 +1,7 @@
 // The facade against hyetra-cli: the page's CSV, SWMM and label texts must be the desktop's
-// bytes. Needs build-web/ (scripts/web.sh) and the desktop's build/cli/hyetra-cli; HYETRA_CLI
-// and HYETRA_WEB_MODULE name others.
+// bytes, its Word table and calculation book the desktop's content. Needs build-web/
+// (scripts/web.sh) and the desktop's build/cli/hyetra-cli; HYETRA_CLI and HYETRA_WEB_MODULE
+// name others.
 //   node --test web/test/facade.test.mjs
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -9,6 +10,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { inflateRawSync } from 'node:zlib';
 
 const root = new URL('../../', import.meta.url).pathname;
 const cliPath = process.env.HYETRA_CLI ?? join(root, 'build/cli/hyetra-cli');
@@ -55,6 +57,66 @@ function modelText(lines = {}) {
     }
     return text;
 }
+
+// The file entries of a zip archive by name, read through its central directory.
+function unzip(bytes) {
+    const zip = Buffer.from(bytes);
+    const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+    assert.ok(end >= 0, 'no end of central directory');
+    const count = zip.readUInt16LE(end + 10);
+    let at = zip.readUInt32LE(end + 16);
+    const entries = new Map();
+    for (let i = 0; i < count; ++i) {
+        assert.equal(zip.readUInt32LE(at), 0x02014b50, 'bad central directory entry');
+        const method = zip.readUInt16LE(at + 10);
+        const packedSize = zip.readUInt32LE(at + 20);
+        const size = zip.readUInt32LE(at + 24);
+        const nameLength = zip.readUInt16LE(at + 28);
+        const extraLength = zip.readUInt16LE(at + 30);
+        const commentLength = zip.readUInt16LE(at + 32);
+        const local = zip.readUInt32LE(at + 42);
+        const name = zip.toString('utf8', at + 46, at + 46 + nameLength);
+        assert.equal(zip.readUInt32LE(local), 0x04034b50, `bad local header of ${name}`);
+        const data = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+        const packed = zip.subarray(data, data + packedSize);
+        assert.ok(method === 0 || method === 8, `${name}: compression method ${method}`);
+        const content = method === 8 ? inflateRawSync(packed) : packed;
+        assert.equal(content.length, size, `${name}: size`);
+        entries.set(name, content);
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    return entries;
+}
+
+// Two archives hold the same entries with the same content, document.xml compared as text for
+// a readable difference.
+function assertSameParts(actual, expected) {
+    assert.deepEqual([...actual.keys()], [...expected.keys()]);
+    assert.equal(actual.get('word/document.xml').toString('utf8'), expected.get('word/document.xml').toString('utf8'));
+    for (const [name, content] of expected)
+        assert.ok(actual.get(name).equals(content), `${name} differs`);
+}
+
+// The document's text, markup removed.
+function documentText(parts) {
+    return parts.get('word/document.xml').toString('utf8').replace(/<[^>]*>/g, '');
+}
+
+function document(result) {
+    assert.equal(result.error, '', 'no document');
+    assert.ok(result.bytes instanceof Uint8Array);
+    return result.bytes;
+}
+
+// The chart of hyetra-cli's book as the page would hand it over: its PNG and the size it is
+// printed at, in CSS pixels (EMU / 9525).
+function bookChartOf(parts) {
+    const extent = parts.get('word/document.xml').toString('utf8').match(/<wp:extent cx="(\d+)" cy="(\d+)"/);
+    assert.ok(extent, 'the book has no picture');
+    return { png: parts.get('word/media/image1.png'), layoutWidth: extent[1] / 9525, layoutHeight: extent[2] / 9525 };
+}
+
+const placeholders = ['【*输入的参数*】', '【*雨量过程曲线图*】', '【*雨量计算数据表格*】', '【*计算结果*】'];
 
 function compute(text, options = {}) {
     const storms = hyetra.computeStorms(text, { ...defaults, ...options });
@@ -126,4 +188,61 @@ test('a step SWMM cannot take leaves the table and says why', () => {
     assert.notEqual(storms.csv, '');
     assert.equal(storms.swmm, '');
     assert.match(storms.swmmError, /0\.1234/);
+});
+
+test('the Word table has the content of hyetra-cli --docx', () => {
+    const table = hyetra.wordTableDocument(modelText(), defaults, 0);
+    assertSameParts(unzip(document(table)), unzip(cliFile('--docx')));
+    assert.equal(table.fileName, '芝加哥雨型计算数据P=2年 T=120分 R=0.4.docx');
+});
+
+test('the Word table of a set\'s first storm in mm/h with 2 decimals', () => {
+    const args = ['--method', 'block', '--step', '5', '--P', '5,10', '--unit', 'mm/h', '--precision', '2'];
+    const text = modelText({ 时段: 5, 计算方法: 'block', 重现期: 5, 重现期组: '5,10' });
+    const options = { ...defaults, precision: 2, intensityUnit: 'mm/h' };
+    assertSameParts(unzip(document(hyetra.wordTableDocument(text, options, 0))), unzip(cliFile('--docx', ...args)));
+    const second = hyetra.wordTableDocument(text, options, 1);
+    assert.equal(second.fileName, '芝加哥雨型计算数据P=10年 T=120分 R=0.4.docx');
+    assert.notEqual(documentText(unzip(document(second))), documentText(unzip(cliFile('--docx', ...args))));
+    assert.match(hyetra.wordTableDocument(text, options, 2).error, /no storm 2 in a set of 2/);
+});
+
+for (const [name, lines, args] of [
+    ['the start-up model', {}, []],
+    ['a design-storm set in 5-minute blocks', { 时段: 5, 计算方法: 'block', 重现期组: '2,5,10' },
+        ['--method', 'block', '--step', '5', '--P', '2,5,10']],
+]) {
+    test(`the calculation book of ${name} has the content of hyetra-cli --book, every placeholder replaced`, () => {
+        const expected = unzip(cliFile('--book', ...args));
+        const book = hyetra.calcBookDocument(modelText(lines), defaults, bookChartOf(expected));
+        assert.equal(book.fileName, '芝加哥雨型计算书P=2年 T=120分 R=0.4.docx');
+        const parts = unzip(document(book));
+        assertSameParts(parts, expected);
+        const text = documentText(parts);
+        for (const placeholder of placeholders)
+            assert.ok(!text.includes(placeholder), `${placeholder} is left`);
+        assert.doesNotMatch(text, /【\*/);
+    });
+}
+
+test('a book without a chart has no picture and no placeholder left', () => {
+    const parts = unzip(document(hyetra.calcBookDocument(modelText(), defaults, { png: new Uint8Array(), layoutWidth: 0, layoutHeight: 0 })));
+    assert.ok(![...parts.keys()].some(name => name.startsWith('word/media/')));
+    const text = documentText(parts);
+    assert.ok(placeholders.every(placeholder => !text.includes(placeholder)));
+    assert.match(text, /累计降雨总量：/);
+});
+
+test('a chart that is not a PNG picture gets a message and no book', () => {
+    const book = hyetra.calcBookDocument(modelText(), defaults, { png: new TextEncoder().encode('GIF89a'), layoutWidth: 553, layoutHeight: 400 });
+    assert.notEqual(book.error, '');
+    assert.equal(book.bytes.length, 0);
+});
+
+test('a refused model gets its message instead of a document', () => {
+    const text = modelText({ b: '7,5' });
+    const expected = hyetra.computeStorms(text, defaults).error;
+    assert.notEqual(expected, '');
+    assert.equal(hyetra.wordTableDocument(text, defaults, 0).error, expected);
+    assert.equal(hyetra.calcBookDocument(text, defaults, { png: new Uint8Array(), layoutWidth: 0, layoutHeight: 0 }).error, expected);
 });
