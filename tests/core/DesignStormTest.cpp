@@ -15,12 +15,6 @@ using namespace hyetra;
 
 namespace {
 
-TExpressionObject StartUp()
-{
-    TExpressionObject model;
-    WriteStartUpModel(model);
-    return model;
-}
 
 } // namespace
 
@@ -34,7 +28,7 @@ TEST(BlockHyetograph, BlocksFollowTheMassCurveAndAddUpToTheFormulaDepth)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("T=" + FormatGeneral(c.T) + " r=" + FormatGeneral(c.r) + " step=" + FormatGeneral(c.step));
-        TExpressionObject model = StartUp();
+        TExpressionObject model = test::StartUpModel();
         model.Storm_Time = c.T;
         model.Storm_Percent = c.r;
         const TDesignStorm storm = ComputeDesignStorm(model, 2, test::StormSettings(c.step, TStormMethod::Block), 4, false);
@@ -61,7 +55,7 @@ TEST(BlockHyetograph, EachBlockHoldsWhatTheIntensityCurveDropsInIt)
 {
     // The mass curve checked against the formula's intensity, summed over fine point steps.
     for (const double r : {0.4, 0.15, 0.8}) {
-        TExpressionObject model = StartUp();
+        TExpressionObject model = test::StartUpModel();
         model.Storm_Percent = r;
         const double fine = 1.0 / 512;
         const TDesignStorm points = ComputeDesignStorm(model, 2, test::StormSettings(fine, TStormMethod::Point), 4, false);
@@ -79,10 +73,10 @@ TEST(BlockHyetograph, EachBlockHoldsWhatTheIntensityCurveDropsInIt)
 TEST(PointHyetograph, StepOneIsTheMinuteTableByteForByte)
 {
     for (const bool calcByShow : {false, true}) {
-        TExpressionObject model = StartUp();
+        TExpressionObject model = test::StartUpModel();
         TRainfallPoints reference;
         CalcChicagoRainModel(model, reference, 4, calcByShow);
-        const TDesignStorm storm = ComputeDesignStorm(StartUp(), 2, {}, 4, calcByShow);
+        const TDesignStorm storm = ComputeDesignStorm(test::StartUpModel(), 2, {}, 4, calcByShow);
         const TRainfallPoints points = storm.Points();
         EXPECT_EQ(TableCsvText(TPointsTable(points, {4, '.'})), TableCsvText(TPointsTable(reference, {4, '.'})));
         EXPECT_EQ(storm.totalDepth, model.Strom_Overall_Rainfall);
@@ -93,10 +87,10 @@ TEST(PointHyetograph, StepOneIsTheMinuteTableByteForByte)
 TEST(PointHyetograph, CoarserStepsSampleTheSameIntensities)
 {
     TRainfallPoints minutes;
-    TExpressionObject model = StartUp();
+    TExpressionObject model = test::StartUpModel();
     CalcChicagoRainModel(model, minutes, 4, false);
     for (const double step : {2.0, 5.0, 30.0}) {
-        const TDesignStorm storm = ComputeDesignStorm(StartUp(), 2, test::StormSettings(step, TStormMethod::Point), 4, false);
+        const TDesignStorm storm = ComputeDesignStorm(test::StartUpModel(), 2, test::StormSettings(step, TStormMethod::Point), 4, false);
         ASSERT_EQ(storm.steps.size(), static_cast<std::size_t>(120 / step) + 1) << step;
         double cumulative = 0;
         for (const TStormStep &s : storm.steps) {
@@ -110,7 +104,7 @@ TEST(PointHyetograph, CoarserStepsSampleTheSameIntensities)
 
 TEST(DesignStorm, StartUpBlocksOfFiveMinutesGiveTheFormulaDepth)
 {
-    const TDesignStorm storm = ComputeDesignStorm(StartUp(), 2, test::StormSettings(5, TStormMethod::Block), 4, false);
+    const TDesignStorm storm = ComputeDesignStorm(test::StartUpModel(), 2, test::StormSettings(5, TStormMethod::Block), 4, false);
     EXPECT_EQ(FormatRounded(storm.totalDepth, 4), "60.2284");
     EXPECT_EQ(storm.steps.size(), 24u);
     // The peak block holds the peak minute 48.
@@ -124,11 +118,11 @@ TEST(DesignStorm, ASetHasOneStormPerReturnPeriodInItsOrder)
 {
     TDesignStormSettings settings = test::StormSettings(5, TStormMethod::Block);
     settings.returnPeriods = {5, 1, 100};
-    const auto storms = ComputeStormSet(StartUp(), settings, 4, false);
+    const auto storms = ComputeStormSet(test::StartUpModel(), settings, 4, false);
     ASSERT_EQ(storms.size(), 3u);
     for (std::size_t k = 0; k < storms.size(); ++k) {
         EXPECT_EQ(storms[k].returnPeriod, settings.returnPeriods[k]);
-        EXPECT_EQ(storms[k].totalDepth, ComputeDesignStorm(StartUp(), settings.returnPeriods[k], settings, 4, false).totalDepth);
+        EXPECT_EQ(storms[k].totalDepth, ComputeDesignStorm(test::StartUpModel(), settings.returnPeriods[k], settings, 4, false).totalDepth);
     }
     EXPECT_LT(storms[1].totalDepth, storms[0].totalDepth);
     EXPECT_LT(storms[0].totalDepth, storms[2].totalDepth);
@@ -138,7 +132,7 @@ TEST(DesignStorm, BadStepsAreRefused)
 {
     for (const double step : {0.0, -5.0, 121.0, std::nan("")}) {
         EXPECT_TRUE(StepProblem(step, 120)) << step;
-        EXPECT_THROW(ComputeDesignStorm(StartUp(), 2, test::StormSettings(step, TStormMethod::Block), 4, false), CalculationError)
+        EXPECT_THROW(ComputeDesignStorm(test::StartUpModel(), 2, test::StormSettings(step, TStormMethod::Block), 4, false), CalculationError)
             << step;
     }
     EXPECT_FALSE(StepProblem(120, 120));
@@ -169,7 +163,7 @@ TEST(ReturnPeriods, ListsAreReadWithTheLocalesSeparators)
 
 TEST(DesignStormFile, SettingsTravelInLinesOlderReadersSkip)
 {
-    TExpressionObject model = StartUp();
+    TExpressionObject model = test::StartUpModel();
     TDesignStormSettings settings = test::StormSettings(5, TStormMethod::Block);
     settings.returnPeriods = {2, 3, 5, 10};
     settings.qForm = true;
@@ -196,7 +190,7 @@ TEST(DesignStormFile, SettingsTravelInLinesOlderReadersSkip)
 
 TEST(DesignStormFile, BadSettingLinesAreNamedAndChangeNothing)
 {
-    const std::string nine = RainModelFileText(StartUp(), '.');
+    const std::string nine = RainModelFileText(test::StartUpModel(), '.');
     struct Case {
         std::string extra;
         std::string message;
@@ -210,7 +204,7 @@ TEST(DesignStormFile, BadSettingLinesAreNamedAndChangeNothing)
         {"公式形式=Q\r\nAq=1\r\n", "f.txt 第10行 公式形式: 'Q'：公式形式只能是i或q"},
     };
     for (const Case &c : cases) {
-        TExpressionObject model = StartUp();
+        TExpressionObject model = test::StartUpModel();
         model.a1 = 1234;
         TDesignStormSettings settings = test::StormSettings(3, TStormMethod::Block);
         try {

@@ -6,17 +6,11 @@
 #include "core/LabelTexts.h"
 #include "core/Numbers.h"
 #include "core/TableTexts.h"
+#include "tests/support/StormSettings.h"
 
 using namespace hyetra;
 
 namespace {
-
-TExpressionObject StartUp()
-{
-    TExpressionObject model;
-    WriteStartUpModel(model);
-    return model;
-}
 
 // Reference totals of the start-up model, summed independently in high precision.
 constexpr double StartUpH = 60.63447340108084;
@@ -26,7 +20,7 @@ constexpr double StartUpI = 0.5052872783423403;
 
 TEST(RainCoefficient, DependsOnlyOnTheLogarithmOfP)
 {
-    TExpressionObject model = StartUp();
+    TExpressionObject model = test::StartUpModel();
     const double lg = RainCoefficient(model);
     model.LG_LN = 1;
     const double ln = RainCoefficient(model);
@@ -41,7 +35,7 @@ TEST(RainCoefficient, DependsOnlyOnTheLogarithmOfP)
 
 TEST(CalcChicagoRainModel, StartUpModelShapeAndTotals)
 {
-    TExpressionObject model = StartUp();
+    TExpressionObject model = test::StartUpModel();
     TRainfallPoints points;
     CalcChicagoRainModel(model, points, 4, false);
 
@@ -69,7 +63,7 @@ TEST(CalcChicagoRainModel, StartUpModelShapeAndTotals)
 
 TEST(CalcChicagoRainModel, CalcByShowSumsTheRoundedIntensities)
 {
-    TExpressionObject exact = StartUp(), shown = StartUp();
+    TExpressionObject exact = test::StartUpModel(), shown = test::StartUpModel();
     TRainfallPoints exactPoints, shownPoints;
     CalcChicagoRainModel(exact, exactPoints, 2, false);
     CalcChicagoRainModel(shown, shownPoints, 2, true);
@@ -87,7 +81,7 @@ TEST(CalcChicagoRainModel, CalcByShowSumsTheRoundedIntensities)
 
 TEST(CalcChicagoRainModel, NaturalLogarithmScalesEveryValue)
 {
-    TExpressionObject lg = StartUp(), ln = StartUp();
+    TExpressionObject lg = test::StartUpModel(), ln = test::StartUpModel();
     ln.LG_LN = 1;
     TRainfallPoints lgPoints, lnPoints;
     CalcChicagoRainModel(lg, lgPoints, 4, false);
@@ -114,7 +108,7 @@ TEST(CalcChicagoRainModel, WholeMinutesForAnyDuration)
         {1, 0.5, 2, 0},
     };
     for (const auto &c : cases) {
-        TExpressionObject model = StartUp();
+        TExpressionObject model = test::StartUpModel();
         model.Storm_Time = c.T;
         model.Storm_Percent = c.r;
         TRainfallPoints points;
@@ -151,7 +145,7 @@ TEST(CalcChicagoRainModel, FailuresKeepWhatWasCompleted)
         {"T not a number", std::nan(""), 0.4, 2, 7, 0, false},
     };
     for (const auto &c : cases) {
-        TExpressionObject model = StartUp();
+        TExpressionObject model = test::StartUpModel();
         model.Strom_Overall_Rainfall = -1;
         model.Strom_Average_Rainfall_Intensity = -2;
         model.Storm_Time = c.T;
@@ -173,7 +167,7 @@ TEST(CalcChicagoRainModel, FailuresKeepWhatWasCompleted)
 
 TEST(TableTexts, RowsShowMinutesAndPrecisionDecimals)
 {
-    TExpressionObject model = StartUp();
+    TExpressionObject model = test::StartUpModel();
     TRainfallPoints points;
     CalcChicagoRainModel(model, points, 6, false);
     const TPointsTable table(points, {6, ','});
@@ -195,7 +189,7 @@ TEST(TableTexts, RowsShowMinutesAndPrecisionDecimals)
 TEST(CalcChicagoRainModel, CoefficientMessageWritesTheFormulaAsChosen)
 {
     for (const std::uint8_t lgLn : {0, 1}) {
-        TExpressionObject model = StartUp();
+        TExpressionObject model = test::StartUpModel();
         model.LG_LN = lgLn;
         model.Storm_RepeatYear = 0; // L(0) is minus infinity either way
         TRainfallPoints points;

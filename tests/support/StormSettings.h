@@ -1,4 +1,4 @@
-// Design-storm settings for tests, written in one line.
+// The start-up model and design-storm settings for tests, written in one line.
 #pragma once
 
 #include <vector>
@@ -6,6 +6,13 @@
 #include "core/DesignStorm.h"
 
 namespace hyetra::test {
+
+inline TExpressionObject StartUpModel()
+{
+    TExpressionObject model;
+    WriteStartUpModel(model);
+    return model;
+}
 
 inline TDesignStormSettings StormSettings(double stepMin, TStormMethod method, std::vector<double> returnPeriods = {})
 {
