@@ -13,11 +13,6 @@
 
 using namespace hyetra;
 
-namespace {
-
-
-} // namespace
-
 TEST(BlockHyetograph, BlocksFollowTheMassCurveAndAddUpToTheFormulaDepth)
 {
     struct Case {
