@@ -157,13 +157,7 @@ TEST(HyetraCli, CsvFileHoldsTheSameBytesAsStandardOutput)
 
 namespace {
 
-std::vector<TDesignStorm> StartUpStorms(double T, const TDesignStormSettings &settings)
-{
-    TExpressionObject model;
-    WriteStartUpModel(model);
-    model.Storm_Time = T;
-    return ComputeStormSet(model, settings, 4, false);
-}
+using test::StartUpStorms;
 
 } // namespace
 

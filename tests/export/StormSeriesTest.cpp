@@ -29,10 +29,7 @@ TEST(StormSeries, OneLinePerStepAndAClosingZero)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TExpressionObject model;
-        WriteStartUpModel(model);
-        model.Storm_Time = c.T;
-        const std::vector<TDesignStorm> storms = ComputeStormSet(model, c.settings, 4, false);
+        const std::vector<TDesignStorm> storms = test::StartUpStorms(c.T, c.settings);
         std::istringstream in(StormSeriesText(storms));
         std::vector<std::vector<std::string>> rows;
         for (std::string line; std::getline(in, line);) {

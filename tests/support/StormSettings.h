@@ -14,6 +14,14 @@ inline TExpressionObject StartUpModel()
     return model;
 }
 
+// The start-up model's storms for a duration of T minutes, four decimals, intensities unrounded.
+inline std::vector<TDesignStorm> StartUpStorms(double T, const TDesignStormSettings &settings)
+{
+    TExpressionObject model = StartUpModel();
+    model.Storm_Time = T;
+    return ComputeStormSet(model, settings, 4, false);
+}
+
 inline TDesignStormSettings StormSettings(double stepMin, TStormMethod method, std::vector<double> returnPeriods = {})
 {
     TDesignStormSettings settings;
