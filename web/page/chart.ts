@@ -167,6 +167,16 @@ export class HyetographChart {
             this.chart.dispatchAction({ type: 'highlight', seriesName: ['降雨总量', 'shown'], dataIndex: row });
     }
 
+    // The chart as drawn, as PNG bytes at `pixelRatio` device pixels per CSS pixel.
+    picture(pixelRatio: number): Uint8Array {
+        const url = this.chart.getDataURL({ type: 'png', pixelRatio, backgroundColor: '#fff' });
+        return Uint8Array.from(atob(url.slice(url.indexOf(',') + 1)), c => c.charCodeAt(0));
+    }
+
+    dispose(): void {
+        this.chart.dispose();
+    }
+
     // The width in pixels of `width` minutes on the time axis.
     private pixelsOf(width: number, xRange: number[]): number {
         const plotWidth = this.chart.getWidth() - GridLeft - 80;
