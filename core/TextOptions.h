@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/IntensityUnit.h"
+#include "core/Language.h"
 
 namespace hyetra {
 
@@ -11,6 +12,7 @@ struct TTextOptions {
     int precision = 4;           // decimals of computed values (RoundToPrecision)
     char decimalSeparator = '.'; // the user's locale separator
     TIntensityUnit intensityUnit = TIntensityUnit::MmPerMin;
+    TLanguage language = TLanguage::Chinese; // of headers, captions and document texts
 };
 
 } // namespace hyetra

@@ -27,7 +27,7 @@ TTextOptions TextOptionsOf(const TFacadeOptions &options)
     const auto unit = IntensityUnitFromToken(options.intensityUnit);
     if (!unit)
         throw std::invalid_argument("unknown intensity unit '" + options.intensityUnit + "'");
-    return {options.precision, DecimalPoint, *unit};
+    return {.precision = options.precision, .decimalSeparator = DecimalPoint, .intensityUnit = *unit};
 }
 
 // A model file's storms with the options' texts. Throws with the user's message when either

@@ -150,7 +150,7 @@ TEST(DesignStormBook, SummaryRowsInTheTextUnit)
         const auto summary = test::TableTexts(test::BodyTables(back.Body()).back());
         ASSERT_EQ(summary.size(), 3u);
         EXPECT_EQ(summary[0][2], c.header);
-        const TTextOptions four{4, '.', c.unit};
+        const TTextOptions four{.precision = 4, .decimalSeparator = '.', .intensityUnit = c.unit};
         EXPECT_EQ(summary[2], (std::vector<std::string>{"5", PrecisionText(H, four), PrecisionText(H / 120 * c.factor, four),
                                                          PrecisionText(peak * c.factor, four)}));
     }
