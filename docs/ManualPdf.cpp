@@ -1,4 +1,5 @@
-// Turns the Markdown manual into the PDF that is delivered beside the program.
+// Turns a Markdown edition of the manual into the PDF that is delivered beside the program. It
+// adds no text of its own, so every edition comes out in its own language.
 //   hyetra_manual_pdf <manual.md> <output.pdf>
 #include <QDir>
 #include <QFile>
@@ -94,6 +95,15 @@ void SetCodeFont(QTextDocument &doc)
             }
 }
 
+// The manual's first top-level heading names the document, in the edition's own language.
+QString DocumentTitle(const QTextDocument &doc)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().headingLevel() == 1)
+            return block.text();
+    return QStringLiteral("Hyetra");
+}
+
 bool RegisterFaces(const QString &text)
 {
     if (!QFontDatabase::families().contains(BodyFace)) {
@@ -152,7 +162,7 @@ int main(int argc, char **argv)
     SetCodeFont(doc);
 
     QPdfWriter writer(output);
-    writer.setTitle(QStringLiteral("Hyetra 软件说明书"));
+    writer.setTitle(DocumentTitle(doc));
     writer.setCreator(QStringLiteral("Hyetra"));
     writer.setResolution(300);
     // print() lays the pages out with margins of its own and numbers them.
