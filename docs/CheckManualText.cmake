@@ -3,7 +3,8 @@
 #   cmake -DPDFTOTEXT=<pdftotext> -DMANUAL=<manual.md> -DPDF=<manual.pdf> -DCHECK=<check>
 #         [-DPASSAGES=<passages.txt>] -P CheckManualText.cmake
 # CHECK=passages: every passage of PASSAGES (one a line, # comments) is in the Markdown source
-#   and comes back from the PDF character for character.
+#   and comes back from the PDF character for character, and so does every heading of the
+#   source, so that no section goes missing from the pages.
 # CHECK=quoted-chinese: an edition in another language may hold Chinese only where it quotes the
 #   Chinese interface, in parentheses or as code (file keys); every Chinese character the PDF
 #   gives back must come from such a quote, not from the typesetter or a misnamed glyph.
@@ -21,6 +22,11 @@ endif()
 set(failures "")
 if(CHECK STREQUAL "passages")
   file(STRINGS "${PASSAGES}" lines ENCODING UTF-8)
+  string(REGEX MATCHALL "\n#+ [^\n]*" headings "\n${manual}")
+  foreach(heading IN LISTS headings)
+    string(REGEX REPLACE "^\n#+ " "" heading "${heading}")
+    list(APPEND lines "${heading}")
+  endforeach()
   string(REGEX REPLACE "[ \t\r\n]" "" bare_manual "${manual}")
   string(REGEX REPLACE "[ \t\r\n]" "" bare_text "${text}")
   foreach(passage IN LISTS lines)

@@ -1,23 +1,28 @@
 // Turns a Markdown edition of the manual into the PDF that is delivered beside the program. It
 // adds no text of its own, so every edition comes out in its own language.
 //   hyetra_manual_pdf <manual.md> <output.pdf>
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <cstdio>
+#include <memory>
 
 #include "ManualFonts.h"
 
@@ -62,7 +67,8 @@ void PrepareImages(QTextDocument &doc, const QString &baseFolder)
     }
 }
 
-// Tables span the text width, so long cells wrap instead of running off the page.
+// Tables span the text width, so long cells wrap instead of running off the page; a table that
+// goes on over a page break repeats its heading row there.
 void FitTables(QTextDocument &doc)
 {
     for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
@@ -74,6 +80,7 @@ void FitTables(QTextDocument &doc)
         format.setCellPadding(3);
         format.setCellSpacing(0);
         format.setBorderCollapse(true);
+        format.setHeaderRowCount(1);
         table->setFormat(format);
     }
 }
@@ -93,6 +100,73 @@ void SetCodeFont(QTextDocument &doc)
                 cursor.setPosition(it.fragment().position() + it.fragment().length(), QTextCursor::KeepAnchor);
                 cursor.mergeCharFormat(format);
             }
+}
+
+// A heading whose text would start the next page goes there too, with any headings just above
+// it. Needs the document laid out in pages.
+void KeepHeadingsWithText(QTextDocument &doc)
+{
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    const double pageHeight = doc.pageSize().height();
+    const auto pageOf = [&](const QTextBlock &block) {
+        const QTextLine firstLine = block.layout()->lineAt(0);
+        const double top = layout->blockBoundingRect(block).top() + (firstLine.isValid() ? firstLine.y() : 0);
+        return int(top / pageHeight);
+    };
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        if (block.blockFormat().headingLevel() == 0 || !next.isValid() || pageOf(next) == pageOf(block))
+            continue;
+        QTextBlock first = block;
+        while (first.previous().isValid() && first.previous().blockFormat().headingLevel() > 0)
+            first = first.previous();
+        QTextBlockFormat format = first.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(first).setBlockFormat(format);
+        // The layout follows such an edit only in part, which loses pages after it.
+        doc.markContentsDirty(0, doc.characterCount());
+    }
+}
+
+// Lays a copy of the document out on the writer's pages with 2 cm margins, and prints them with
+// the page number in the bottom margin. The copy is laid out for the writer from the start, as
+// QTextDocument::print() does; a layout made for the screen keeps the screen's text widths.
+void PrintPages(const QTextDocument &source, QPdfWriter &writer)
+{
+    const std::unique_ptr<QTextDocument> copy(source.clone());
+    QTextDocument &doc = *copy;
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    layout->setPaintDevice(&writer);
+    // Frame margins are in document units, which the layout scales from 96 dpi to the device.
+    const double margin = 2 / 2.54 * 96;
+    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    frame.setMargin(margin);
+    doc.rootFrame()->setFrameFormat(frame);
+    const QSizeF page(writer.width(), writer.height());
+    doc.setPageSize(page);
+    KeepHeadingsWithText(doc);
+
+    QPainter painter(&writer);
+    const double marginOnDevice = margin * writer.resolution() / 96;
+    const QFontMetricsF numberMetrics(doc.defaultFont(), &writer);
+    for (int index = 0; index < doc.pageCount(); ++index) {
+        if (index > 0)
+            writer.newPage();
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, index * page.height(), page.width(), page.height());
+        context.palette.setColor(QPalette::Text, Qt::black);
+        painter.save();
+        painter.translate(0, -index * page.height());
+        painter.setClipRect(context.clip);
+        layout->draw(&painter, context);
+        painter.restore();
+
+        const QString number = QString::number(index + 1);
+        painter.setFont(doc.defaultFont());
+        painter.drawText(QPointF(page.width() - marginOnDevice - numberMetrics.horizontalAdvance(number),
+                                 page.height() - marginOnDevice + numberMetrics.ascent() + 5 * writer.resolution() / 72.0),
+                         number);
+    }
 }
 
 // The manual's first top-level heading names the document, in the edition's own language.
@@ -165,9 +239,8 @@ int main(int argc, char **argv)
     writer.setTitle(DocumentTitle(doc));
     writer.setCreator(QStringLiteral("Hyetra"));
     writer.setResolution(300);
-    // print() lays the pages out with margins of its own and numbers them.
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    doc.print(&writer);
+    PrintPages(doc, writer);
 
     if (!QFileInfo(output).isFile() || QFileInfo(output).size() == 0) {
         std::fprintf(stderr, "manual: could not write %s\n", argv[2]);
