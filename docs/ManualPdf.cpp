@@ -102,6 +102,19 @@ void SetCodeFont(QTextDocument &doc)
             }
 }
 
+// A heading, or a paragraph set wholly in bold that names what follows (**File**).
+bool IsHeading(const QTextBlock &block)
+{
+    if (block.blockFormat().headingLevel() > 0)
+        return true;
+    if (block.text().isEmpty() || block.layout()->lineCount() != 1)
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().fontWeight() < QFont::Bold)
+            return false;
+    return true;
+}
+
 // A heading whose text would start the next page goes there too, with any headings just above
 // it. Needs the document laid out in pages.
 void KeepHeadingsWithText(QTextDocument &doc)
@@ -115,10 +128,10 @@ void KeepHeadingsWithText(QTextDocument &doc)
     };
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextBlock next = block.next();
-        if (block.blockFormat().headingLevel() == 0 || !next.isValid() || pageOf(next) == pageOf(block))
+        if (!IsHeading(block) || !next.isValid() || pageOf(next) == pageOf(block))
             continue;
         QTextBlock first = block;
-        while (first.previous().isValid() && first.previous().blockFormat().headingLevel() > 0)
+        while (first.previous().isValid() && IsHeading(first.previous()))
             first = first.previous();
         QTextBlockFormat format = first.blockFormat();
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
