@@ -1,35 +1,36 @@
 #include "core/LabelTexts.h"
 
 #include "core/Numbers.h"
+#include "core/OutputTexts.h"
 #include "core/TableTexts.h"
 
 namespace hyetra {
 
-std::string LabelPText(const TExpressionObject &model, char decimalSeparator)
+std::string LabelPText(const TExpressionObject &model, char decimalSeparator, TLanguage language)
 {
-    return "重现期   P=" + FormatGeneral(model.Storm_RepeatYear, decimalSeparator) + "年";
+    return FillText(OutputTexts(language).labelReturnPeriod, {FormatGeneral(model.Storm_RepeatYear, decimalSeparator)});
 }
 
-std::string LabelTText(const TExpressionObject &model, char decimalSeparator)
+std::string LabelTText(const TExpressionObject &model, char decimalSeparator, TLanguage language)
 {
-    return "降雨历时t=" + FormatGeneral(model.Storm_Time, decimalSeparator) + "min";
+    return FillText(OutputTexts(language).labelDuration, {FormatGeneral(model.Storm_Time, decimalSeparator)});
 }
 
-std::string LabelRText(const TExpressionObject &model, char decimalSeparator)
+std::string LabelRText(const TExpressionObject &model, char decimalSeparator, TLanguage language)
 {
-    return "峰值比例r=" + FormatGeneral(model.Storm_Percent, decimalSeparator);
+    return FillText(OutputTexts(language).labelPeakRatio, {FormatGeneral(model.Storm_Percent, decimalSeparator)});
 }
 
 std::string LabelOverallText(const TExpressionObject &model, const TTextOptions &text)
 {
-    return "降雨总量H=" + PrecisionText(model.Strom_Overall_Rainfall, text) + "mm";
+    return FillText(OutputTexts(text.language).labelTotalDepth, {PrecisionText(model.Strom_Overall_Rainfall, text)});
 }
 
 std::string LabelAverageText(const TExpressionObject &model, const TTextOptions &text)
 {
-    return "平均雨强i=" +
-           PrecisionText(model.Strom_Average_Rainfall_Intensity * IntensityUnitFactor(text.intensityUnit), text) +
-           IntensityUnitText(text.intensityUnit);
+    const double average = model.Strom_Average_Rainfall_Intensity * IntensityUnitFactor(text.intensityUnit);
+    return FillText(OutputTexts(text.language).labelAverageIntensity,
+                    {PrecisionText(average, text), IntensityUnitText(text.intensityUnit)});
 }
 
 } // namespace hyetra

@@ -1,16 +1,12 @@
 #include "core/StormSetTexts.h"
 
 #include "core/Numbers.h"
+#include "core/OutputTexts.h"
 #include "core/TableTexts.h"
 
 namespace hyetra {
 
 namespace {
-
-std::string PeriodText(double returnPeriod, const TTextOptions &text)
-{
-    return "P=" + FormatGeneral(returnPeriod, text.decimalSeparator) + "年";
-}
 
 TRainfallPoint PointOf(const TStormStep &step) { return {step.startMin, step.intensity, step.cumulative}; }
 
@@ -18,17 +14,18 @@ TRainfallPoint PointOf(const TStormStep &step) { return {step.startMin, step.int
 
 std::string StormIntensityHeaderText(double returnPeriod, const TTextOptions &text)
 {
-    return "降雨强度" + PeriodText(returnPeriod, text) + "(" + IntensityUnitText(text.intensityUnit) + ")";
+    return FillText(OutputTexts(text.language).setIntensityHeader,
+                    {FormatGeneral(returnPeriod, text.decimalSeparator), IntensityUnitText(text.intensityUnit)});
 }
 
 std::string StormDepthHeaderText(double returnPeriod, const TTextOptions &text)
 {
-    return "降雨总量" + PeriodText(returnPeriod, text) + "(mm)";
+    return FillText(OutputTexts(text.language).setDepthHeader, {FormatGeneral(returnPeriod, text.decimalSeparator)});
 }
 
 std::string StormSetCsvText(const std::vector<TDesignStorm> &storms, const TTextOptions &text)
 {
-    std::string out = TableHeaderText(0, text.intensityUnit);
+    std::string out = TableHeaderText(0, text.intensityUnit, text.language);
     for (const TDesignStorm &storm : storms)
         out += ',' + StormIntensityHeaderText(storm.returnPeriod, text) + ',' +
                StormDepthHeaderText(storm.returnPeriod, text);

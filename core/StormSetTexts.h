@@ -10,11 +10,12 @@
 
 namespace hyetra {
 
-// "降雨强度P=2年(mm/min)" and "降雨总量P=2年(mm)": the table's headers naming the return period.
+// "降雨强度P=2年(mm/min)" and "降雨总量P=2年(mm)": the table's headers naming the return period,
+// in the text's language ("Intensity P=2 yr (mm/min)", "Cumulative depth P=2 yr (mm)").
 std::string StormIntensityHeaderText(double returnPeriod, const TTextOptions &text);
 std::string StormDepthHeaderText(double returnPeriod, const TTextOptions &text);
 
-// The wide CSV: "时间(min)", then the intensity and the cumulative depth of each storm in the
+// The wide CSV: the time header, then the intensity and the cumulative depth of each storm in the
 // set's order, texts as the table writes them; one line per step, CR LF after every line.
 // The storms come from one ComputeStormSet, so they share their steps' times.
 std::string StormSetCsvText(const std::vector<TDesignStorm> &storms, const TTextOptions &text);

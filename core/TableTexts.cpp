@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Numbers.h"
+#include "core/OutputTexts.h"
 
 namespace hyetra {
 
@@ -40,19 +41,22 @@ std::string TableCellText(const TRainfallPoint &point, int column, const TTextOp
     }
 }
 
-std::string TableHeaderText(int column, TIntensityUnit unit)
+std::string TableHeaderText(int column, TIntensityUnit unit, TLanguage language)
 {
+    const TOutputTexts &words = OutputTexts(language);
     switch (column) {
-    case 0: return "时间(min)";
-    case 1: return std::string("降雨强度(") + IntensityUnitText(unit) + ")";
-    default: return "降雨总量(mm)";
+    case 0: return std::string(words.timeHeader);
+    case 1: return FillText(words.intensityHeader, {IntensityUnitText(unit)});
+    default: return std::string(words.depthHeader);
     }
 }
 
 std::string TableCsvText(const TTableSource &table)
 {
-    std::string out = TableHeaderText(0, table.IntensityUnit()) + ',' + TableHeaderText(1, table.IntensityUnit()) +
-                      ',' + TableHeaderText(2, table.IntensityUnit()) + "\r\n";
+    const TIntensityUnit unit = table.IntensityUnit();
+    const TLanguage language = table.Language();
+    std::string out = TableHeaderText(0, unit, language) + ',' + TableHeaderText(1, unit, language) + ',' +
+                      TableHeaderText(2, unit, language) + "\r\n";
     const int rows = table.DataRowCount();
     out.reserve(out.size() + static_cast<std::size_t>(rows) * 32);
     for (int row = 0; row < rows; ++row) {

@@ -19,8 +19,9 @@ std::string TableDepthText(const TRainfallPoint &point, const TTextOptions &text
 // One of the three above by column index 0..2.
 std::string TableCellText(const TRainfallPoint &point, int column, const TTextOptions &text);
 
-// The column headers: "时间(min)", "降雨强度(mm/min)" (the unit shown), "降雨总量(mm)".
-std::string TableHeaderText(int column, TIntensityUnit unit);
+// The column headers in the language: "时间(min)", "降雨强度(mm/min)" (the unit shown),
+// "降雨总量(mm)"; "Time (min)", "Intensity (mm/min)", "Cumulative depth (mm)".
+std::string TableHeaderText(int column, TIntensityUnit unit, TLanguage language = TLanguage::Chinese);
 
 // The value texts of the labels and reports: RoundToPrecision(N, x) written with N decimals.
 std::string PrecisionText(double x, const TTextOptions &text);
@@ -36,6 +37,7 @@ public:
     virtual int DataRowCount() const = 0;
     virtual std::string CellText(int dataRow, int column) const = 0; // column 0..2
     virtual TIntensityUnit IntensityUnit() const { return TIntensityUnit::MmPerMin; } // of column 1
+    virtual TLanguage Language() const { return TLanguage::Chinese; }                 // of the headers
 };
 
 // The table as freshly computed points show it, without user edits.
@@ -48,6 +50,7 @@ public:
         return TableCellText(points_[static_cast<std::size_t>(dataRow)], column, text_);
     }
     TIntensityUnit IntensityUnit() const override { return text_.intensityUnit; }
+    TLanguage Language() const override { return text_.language; }
 
 private:
     const TRainfallPoints &points_;
@@ -58,8 +61,8 @@ private:
 
 namespace hyetra {
 
-// The CSV export: the header line, then one line per data row with the three texts joined
-// by commas, nothing quoted; CR LF after every line.
+// The CSV export: the header line in the table's language, then one line per data row with the
+// three texts joined by commas, nothing quoted; CR LF after every line.
 std::string TableCsvText(const TTableSource &table);
 
 } // namespace hyetra

@@ -1,6 +1,7 @@
 #include "export/CalcBook.h"
 
 #include "core/Numbers.h"
+#include "core/OutputTexts.h"
 #include "export/CalcBookTemplate.h"
 #include "export/WordExport.h"
 
@@ -19,12 +20,12 @@ TDocxRange FindPlaceholder(TDocxDocument &doc, const char *placeholder)
     return range;
 }
 
-std::string ParametersText(const TExpressionObject &model, const std::string &periods, char decimalSeparator)
+std::string ParametersText(const TExpressionObject &model, const std::string &periods, char decimalSeparator,
+                           TLanguage language)
 {
     auto g = [&](double x) { return FormatGeneral(x, decimalSeparator); };
-    return "参数：A1=" + g(model.a1) + "  c=" + g(model.c) + "  b=" + g(model.b) + "  n=" + g(model.n) +
-           "\r\n设计重现期：P=" + periods + "年\r\n降雨历时：t=" + g(model.Storm_Time) + "min\r\n峰值比例：r=" +
-           g(model.Storm_Percent);
+    return FillText(OutputTexts(language).bookParameters, {g(model.a1), g(model.c), g(model.b), g(model.n), periods,
+                                                           g(model.Storm_Time), g(model.Storm_Percent)});
 }
 
 TDocxRange ReplacePlaceholder(TDocxDocument &doc, const char *placeholder, const std::string &text)
@@ -59,8 +60,10 @@ void InsertStormTables(TDocxDocument &doc, const std::vector<TDesignStorm> &stor
     // A heading and a mark per storm, then each mark becomes that storm's table.
     std::string layout;
     for (std::size_t k = 0; k < storms.size(); ++k)
-        layout += (k ? "\r\n" : "") + std::string("重现期P=") +
-                  FormatGeneral(storms[k].returnPeriod, text.decimalSeparator) + "年\r\n" + TableMark(k);
+        layout += (k ? "\r\n" : "") +
+                  FillText(OutputTexts(text.language).bookStormHeading,
+                           {FormatGeneral(storms[k].returnPeriod, text.decimalSeparator)}) +
+                  "\r\n" + TableMark(k);
     // The marks' paragraphs go with their tables; the headings keep the style.
     ReplacePlaceholder(doc, CalcBookTablePlaceholder, layout).SetParagraphStyle("Heading3");
     for (std::size_t k = 0; k < storms.size(); ++k) {
@@ -71,22 +74,24 @@ void InsertStormTables(TDocxDocument &doc, const std::vector<TDesignStorm> &stor
 
 } // namespace
 
-std::string CalcBookParametersText(const TExpressionObject &model, char decimalSeparator)
+std::string CalcBookParametersText(const TExpressionObject &model, char decimalSeparator, TLanguage language)
 {
-    return ParametersText(model, FormatGeneral(model.Storm_RepeatYear, decimalSeparator), decimalSeparator);
+    return ParametersText(model, FormatGeneral(model.Storm_RepeatYear, decimalSeparator), decimalSeparator, language);
 }
 
 std::string CalcBookResultsText(const TExpressionObject &model, const TTextOptions &text)
 {
-    return "累计降雨总量：" + PrecisionText(model.Strom_Overall_Rainfall, text) + " mm\r\n平均降雨强度：" +
-           PrecisionText(model.Strom_Average_Rainfall_Intensity * IntensityUnitFactor(text.intensityUnit), text) +
-           " " + IntensityUnitText(text.intensityUnit);
+    const double average = model.Strom_Average_Rainfall_Intensity * IntensityUnitFactor(text.intensityUnit);
+    return FillText(OutputTexts(text.language).bookResults, {PrecisionText(model.Strom_Overall_Rainfall, text),
+                                                             PrecisionText(average, text),
+                                                             IntensityUnitText(text.intensityUnit)});
 }
 
 void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, const TTextOptions &text,
                    const TBookPicture &chart, const TTableSource &table)
 {
-    ReplacePlaceholder(doc, CalcBookParametersPlaceholder, CalcBookParametersText(model, text.decimalSeparator));
+    ReplacePlaceholder(doc, CalcBookParametersPlaceholder,
+                       CalcBookParametersText(model, text.decimalSeparator, text.language));
     InsertChart(doc, chart);
     InsertRainDataTable(doc, table, CalcBookTablePlaceholder);
     ReplacePlaceholder(doc, CalcBookResultsPlaceholder, CalcBookResultsText(model, text));
@@ -101,26 +106,29 @@ std::string DesignStormParametersText(const TExpressionObject &model, const TDes
                                       const TTextOptions &text)
 {
     const char separator = text.decimalSeparator;
+    const TOutputTexts &words = OutputTexts(text.language);
     auto g = [&](double x) { return FormatGeneral(x, separator); };
     std::string periods;
     for (const double P : ReturnPeriodsOf(model, settings))
-        periods += (periods.empty() ? "" : "、") + g(P);
-    std::string lines = ParametersText(model, periods, separator) + "\r\n时段：Δt=" + g(settings.stepMin) + "min";
-    lines += settings.method == TStormMethod::Block ? "\r\n计算方法：时段平均（各时段的平均强度，由累计雨量曲线求得）"
-                                                    : "\r\n计算方法：瞬时强度（各时段起点的瞬时强度，时段雨量为 i·Δt）";
+        periods += (periods.empty() ? "" : std::string(words.periodSeparator)) + g(P);
+    std::string lines = ParametersText(model, periods, separator, text.language) +
+                        FillText(words.bookStep, {g(settings.stepMin)});
+    lines += settings.method == TStormMethod::Block ? words.bookBlockMethod : words.bookPointMethod;
     if (settings.qForm)
-        lines += "\r\n公式形式：q=" + g(QFactor) + "i，Aq=" + g(settings.aq) + " L/(s·hm²)，A1=Aq/" + g(QFactor) +
-                 "=" + g(model.a1);
+        lines += FillText(words.bookQForm, {g(QFactor), g(settings.aq), g(QFactor), g(model.a1)});
     if (text.intensityUnit != TIntensityUnit::MmPerMin)
-        lines += std::string("\r\n强度单位：") + IntensityUnitText(text.intensityUnit) +
-                 (text.intensityUnit == TIntensityUnit::LitresPerSecondHa ? "（q=" + g(QFactor) + "i）" : "");
+        lines += FillText(words.bookUnit, {IntensityUnitText(text.intensityUnit)}) +
+                 (text.intensityUnit == TIntensityUnit::LitresPerSecondHa ? FillText(words.bookQNote, {g(QFactor)})
+                                                                          : std::string());
     return lines;
 }
 
-std::vector<std::string> StormSummaryHeader(TIntensityUnit unit)
+std::vector<std::string> StormSummaryHeader(TIntensityUnit unit, TLanguage language)
 {
-    const std::string perUnit = std::string("(") + IntensityUnitText(unit) + ")";
-    return {"重现期P(年)", "降雨总量H(mm)", "平均雨强i" + perUnit, "峰值雨强" + perUnit};
+    const TOutputTexts &words = OutputTexts(language);
+    const char *unitText = IntensityUnitText(unit);
+    return {std::string(words.summaryReturnPeriod), std::string(words.summaryTotalDepth),
+            FillText(words.summaryAverageIntensity, {unitText}), FillText(words.summaryPeakIntensity, {unitText})};
 }
 
 std::vector<std::string> StormSummaryRow(const TDesignStorm &storm, const TTextOptions &text)
@@ -137,13 +145,14 @@ void BuildDesignStormBook(TDocxDocument &doc, const TExpressionObject &model, co
     TDocxRange parameters =
         ReplacePlaceholder(doc, CalcBookParametersPlaceholder, DesignStormParametersText(model, settings, text));
     if (settings.method == TStormMethod::Block)
-        parameters.InsertBlocksAfter(CalcBookBlockMethodXml());
+        parameters.InsertBlocksAfter(CalcBookBlockMethodXml(text.language));
     InsertChart(doc, chart);
     InsertStormTables(doc, storms, text);
 
     const std::string summaryMark = TableMark(storms.size());
-    ReplacePlaceholder(doc, CalcBookResultsPlaceholder, "计算结果汇总：\r\n" + summaryMark);
-    const std::vector<std::string> header = StormSummaryHeader(text.intensityUnit);
+    ReplacePlaceholder(doc, CalcBookResultsPlaceholder,
+                       std::string(OutputTexts(text.language).bookSummaryLead) + "\r\n" + summaryMark);
+    const std::vector<std::string> header = StormSummaryHeader(text.intensityUnit, text.language);
     const double widths[] = {80, 95, 120, 120}; // points, the text width
     std::vector<TTextColumn> columns;
     for (std::size_t c = 0; c < header.size(); ++c)

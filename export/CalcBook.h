@@ -1,5 +1,6 @@
 // The calculation book (计算书): our template filled in with the model's parameters, the chart,
-// the data tables and the totals. Used by the window's 输出结果 and hyetra-cli --book.
+// the data tables and the totals, in the text options' language (the template, the lines and
+// the captions alike). Used by the window's 输出结果, hyetra-cli --book and the browser facade.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,7 @@
 
 namespace hyetra {
 
-// The template's four placeholders, each once in it.
+// The template's four placeholders, each once in it, in every language's template.
 inline constexpr const char *CalcBookParametersPlaceholder = "【*输入的参数*】";
 inline constexpr const char *CalcBookChartPlaceholder = "【*雨量过程曲线图*】";
 inline constexpr const char *CalcBookTablePlaceholder = "【*雨量计算数据表格*】";
@@ -32,15 +33,19 @@ struct TBookPicture {
 };
 
 // Four lines: "参数：A1=9.5981  c=0.846  b=7  n=0.656", "设计重现期：P=2年", "降雨历时：t=120min",
-// "峰值比例：r=0.4", joined by "\r\n"; numbers in the general format.
-std::string CalcBookParametersText(const TExpressionObject &model, char decimalSeparator);
+// "峰值比例：r=0.4", joined by "\r\n"; numbers in the general format. In English "Parameters: …",
+// "Design return period: P=2 yr", "Storm duration: t=120 min", "Peak ratio: r=0.4".
+std::string CalcBookParametersText(const TExpressionObject &model, char decimalSeparator,
+                                   TLanguage language = TLanguage::Chinese);
 
-// "累计降雨总量：<H> mm\r\n平均降雨强度：<i> mm/min", each total rounded to the text's precision
-// and written with exactly that many decimals, i in the text's unit.
+// "累计降雨总量：<H> mm\r\n平均降雨强度：<i> mm/min" ("Total depth: <H> mm\r\nAverage intensity:
+// <i> mm/min"), each total rounded to the text's precision and written with exactly that many
+// decimals, i in the text's unit.
 std::string CalcBookResultsText(const TExpressionObject &model, const TTextOptions &text);
 
-// Fills a document made from the template: the parameters, the chart picture, the data table
-// and the totals take the places of the four placeholders. Throws DocxError when a
+// Fills a document made from the template of the text's language: the parameters, the chart
+// picture, the data table (its headers in the table's own language, which the caller keeps the
+// text's) and the totals take the places of the four placeholders. Throws DocxError when a
 // placeholder is missing.
 void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, const TTextOptions &text,
                    const TBookPicture &chart, const TTableSource &table);
@@ -59,10 +64,10 @@ std::string DesignStormParametersText(const TExpressionObject &model, const TDes
 
 // The summary table's header and one row per storm: P, H (mm), i and the peak intensity in the
 // text's unit, values as PrecisionText writes them.
-std::vector<std::string> StormSummaryHeader(TIntensityUnit unit);
+std::vector<std::string> StormSummaryHeader(TIntensityUnit unit, TLanguage language = TLanguage::Chinese);
 std::vector<std::string> StormSummaryRow(const TDesignStorm &storm, const TTextOptions &text);
 
-// The book of a set of design storms, from the template: the parameters with the step, the
+// The book of a set of design storms, from the template of the text's language: the parameters with the step, the
 // method and the return periods, for the block method its mass-curve section (equations 8 to
 // 11) after them, the chart, one data table per storm (headed "重现期P=…年" when there are
 // several) and a summary table of every storm in place of the totals. Throws DocxError when a

@@ -19,8 +19,15 @@ std::string ResourceBytes(const char *name)
 
 } // namespace
 
-std::string CalcBookTemplateBytes() { return ResourceBytes(CalcBookTemplateResource); }
+std::string CalcBookTemplateBytes(TLanguage language)
+{
+    return ResourceBytes(language == TLanguage::English ? ":/RainModelCalcBookEnglish" : ":/RainModelCalcBook");
+}
 
-std::string CalcBookBlockMethodXml() { return ResourceBytes(CalcBookBlockMethodResource); }
+std::string CalcBookBlockMethodXml(TLanguage language)
+{
+    return ResourceBytes(language == TLanguage::English ? ":/RainModelCalcBookBlockMethodEnglish"
+                                                        : ":/RainModelCalcBookBlockMethod");
+}
 
 } // namespace hyetra

@@ -1,19 +1,21 @@
-// The calculation-book template that the program carries (the Qt resource ":/RainModelCalcBook",
-// built from resources/calcbook/ into the library hyetra_calcbook_resource).
+// The calculation-book template that the program carries, one per language, as Qt resources
+// built into the library hyetra_calcbook_resource: ":/RainModelCalcBook" from
+// resources/calcbook/ (Chinese) and ":/RainModelCalcBookEnglish", the same parts with the
+// English text of those that have words (resources/calcbook-en/).
 #pragma once
 
 #include <string>
 
+#include "core/Language.h"
+
 namespace hyetra {
 
-inline constexpr const char *CalcBookTemplateResource = ":/RainModelCalcBook";
-// The block method's section (resources/calcbook-block-method.xml), a fragment of body markup.
-inline constexpr const char *CalcBookBlockMethodResource = ":/RainModelCalcBookBlockMethod";
-
-// The template's .docx bytes. Throws DocxError when the program was linked without
-// hyetra_calcbook_resource.
-std::string CalcBookTemplateBytes();
-// The block method's section, as TDocxRange::InsertBlocksAfter takes it; throws as above.
-std::string CalcBookBlockMethodXml();
+// The template's .docx bytes in the language. Throws DocxError when the program was linked
+// without hyetra_calcbook_resource.
+std::string CalcBookTemplateBytes(TLanguage language = TLanguage::Chinese);
+// The block method's section in the language (resources/calcbook-block-method.xml,
+// resources/calcbook-block-method-en.xml), a fragment of body markup as
+// TDocxRange::InsertBlocksAfter takes it; throws as above.
+std::string CalcBookBlockMethodXml(TLanguage language = TLanguage::Chinese);
 
 } // namespace hyetra

@@ -1,8 +1,8 @@
 #include "export/WordExport.h"
 
 #include "core/FileIO.h"
-
 #include "core/Numbers.h"
+#include "core/OutputTexts.h"
 
 namespace hyetra {
 
@@ -13,11 +13,10 @@ constexpr double DataColumnWidths[] = {100, 150, 150};
 
 constexpr std::uint32_t HeaderShading = 0xE0E0E0; // red = green = blue = 224
 
-std::string DefaultName(const char *kind, const TExpressionObject &model, char separator)
+std::string DefaultName(std::string_view pattern, const TExpressionObject &model, char separator)
 {
-    return std::string("芝加哥雨型") + kind + "P=" + FormatGeneral(model.Storm_RepeatYear, separator) +
-           "年 T=" + FormatGeneral(model.Storm_Time, separator) +
-           "分 R=" + FormatGeneral(model.Storm_Percent, separator) + ".docx";
+    return FillText(pattern, {FormatGeneral(model.Storm_RepeatYear, separator), FormatGeneral(model.Storm_Time, separator),
+                              FormatGeneral(model.Storm_Percent, separator)});
 }
 
 } // namespace
@@ -52,12 +51,11 @@ void InsertTextTable(TDocxDocument &doc, const std::vector<TTextColumn> &columns
             result.SetCellText(k + 1, c, cellText(k, c));
 }
 
-void InsertRainDataTable(TDocxDocument &doc, const TTableSource &table,
-                         const std::string &placeholder)
+void InsertRainDataTable(TDocxDocument &doc, const TTableSource &table, const std::string &placeholder)
 {
     std::vector<TTextColumn> columns;
     for (int c = 0; c < 3; ++c)
-        columns.push_back({TableHeaderText(c, table.IntensityUnit()), DataColumnWidths[c]});
+        columns.push_back({TableHeaderText(c, table.IntensityUnit(), table.Language()), DataColumnWidths[c]});
     InsertTextTable(doc, columns, table.DataRowCount(),
                     [&](int row, int column) { return table.CellText(row, column); }, placeholder);
 }
@@ -74,14 +72,14 @@ void SaveRainDataDocx(const TTableSource &table, const std::string &path)
     RainDataDocument(table).SaveAs(path);
 }
 
-std::string WordDataDefaultName(const TExpressionObject &model, char decimalSeparator)
+std::string WordDataDefaultName(const TExpressionObject &model, char decimalSeparator, TLanguage language)
 {
-    return DefaultName("计算数据", model, decimalSeparator);
+    return DefaultName(OutputTexts(language).wordDataName, model, decimalSeparator);
 }
 
-std::string CalcBookDefaultName(const TExpressionObject &model, char decimalSeparator)
+std::string CalcBookDefaultName(const TExpressionObject &model, char decimalSeparator, TLanguage language)
 {
-    return DefaultName("计算书", model, decimalSeparator);
+    return DefaultName(OutputTexts(language).calcBookName, model, decimalSeparator);
 }
 
 std::string WithDocxExtension(const std::string &path) { return ChangeFileExtension(path, ".docx"); }
