@@ -68,7 +68,7 @@ std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpre
         files.push_back({options.pictureFile,
                          ChartPictureBytes(chart.renderPicture(chart.size()), options.pictureFile).value()});
     if (!options.bookFile.empty()) {
-        TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes());
+        TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes(options.text.language));
         const TBookPicture picture = CalcBookChart(chart, chart.size());
         if (NeedsDesignStormBook(model, settings))
             BuildDesignStormBook(book, model, settings, storms, options.text, picture);

@@ -5,63 +5,96 @@
 #include <limits>
 
 #include "core/Numbers.h"
+#include "core/OutputTexts.h"
 #include "core/RainModel.h"
+#include "core/StormSetTexts.h"
+#include "core/TableTexts.h"
 
 namespace hyetra::cli {
 
-const char *const UsageText =
-    "Usage: hyetra-cli [options]\n"
-    "Computes a Chicago design-storm hyetograph and prints its table as CSV on standard output\n"
-    "(CR LF line ends). Without --model the start-up model is used (A1=9.5981 C=0.846 b=7\n"
-    "n=0.656 lg, P=2 T=120 r=0.4); options given here override the model file's values.\n"
-    "\n"
-    "CSV columns, one line per step (time = the step's start, intensity = the step's,\n"
-    "depth = fallen up to the step's end):\n"
-    "  one return period:  时间(min),降雨强度(mm/min),降雨总量(mm)\n"
-    "  several (--P 2,5):  时间(min),降雨强度P=2年(mm/min),降雨总量P=2年(mm),\n"
-    "                      降雨强度P=5年(mm/min),降雨总量P=5年(mm)\n"
-    "The intensity is in the --unit unit; depths are always mm.\n"
-    "\n"
-    "  --model FILE      read the rain model from FILE (a Hyetra rain model .txt)\n"
-    "  --a1 X            formula parameter A1 (mm/min)\n"
-    "  --q-form          --a1 gives Aq of q = Aq(1 + C·lgP)/(t + b)^n in L/(s·hm²);\n"
-    "                    A1 = Aq/167\n"
-    "  --c X             formula parameter C\n"
-    "  --b X             formula parameter b (min)\n"
-    "  --n X             formula parameter n\n"
-    "  --lg | --ln       common (lgP) or natural (lnP) logarithm of P\n"
-    "  --P LIST          design return period P (years), or several separated by commas\n"
-    "  --T X             storm duration T (minutes)\n"
-    "  --r X             peak position ratio r (0 < r < 1)\n"
-    "  --step MIN        time step (minutes, 0 < step <= T; default 1)\n"
-    "  --method M        point: the intensity at each step's start (default);\n"
-    "                    block: each step's average intensity, the depths add up to the\n"
-    "                    formula's depth over T\n"
-    "  --unit U          intensity unit: mm/min (default), mm/h or L/s/hm2 (q = 167·i)\n"
-    "  --precision N     decimals shown (1 to 99; default 4)\n"
-    "  --calc-by-show    round every intensity to the shown decimals before summing\n"
-    "  --summary         print the total depth H and average intensity i instead of the table\n"
-    "                    (with several P, a line pair per P: \"P=2年 降雨总量H=...\")\n"
-    "  --csv FILE        also write the table as a CSV file\n"
-    "  --swmm FILE       also write a SWMM 5 project (.inp) with a rain gage RG_P<P> and a time\n"
-    "                    series TS_P<P> per return period; the step must be whole seconds\n"
-    "  --swmm-format F   the SWMM series' values: intensity (mm/h, default) or volume (mm)\n"
-    "  --series FILE     also write a plain time series: a tab-separated header time_min,\n"
-    "                    P<P>_mm_per_h, ..., then the step's start (min) and the intensity\n"
-    "                    (mm/h) per P, and a last line with 0 at the storm's end\n"
-    "  --picture FILE    also write the chart as a picture (.bmp, .jpg or .png)\n"
-    "  --docx FILE       also write the table as a Word document (.docx)\n"
-    "  --book FILE       also write the calculation book (.docx)\n"
-    "                    (picture and Word table show the first return period's storm; the\n"
-    "                    book covers the step, the method and every return period)\n"
-    "  --help            show this text\n"
-    "\n"
-    "Numbers use the decimal point. All files are written, or on a failure none. Errors go\n"
-    "to standard error with a non-zero exit (2 for a bad argument).\n";
+namespace {
 
-TCliOptions ParseArguments(const std::vector<std::string> &args)
+// The CSV headers of one storm and of the set P=2,5, as the language writes them.
+std::string HeaderExamples(TLanguage language)
+{
+    const TTextOptions text{.language = language};
+    std::string one;
+    for (int column = 0; column < 3; ++column)
+        one += (column ? "," : "") + TableHeaderText(column, text.intensityUnit, language);
+    return "  one return period:  " + one + "\n" +
+           "  several (--P 2,5):  " + TableHeaderText(0, text.intensityUnit, language) + "," +
+           StormIntensityHeaderText(2, text) + "," + StormDepthHeaderText(2, text) + ",\n" +
+           "                      " + StormIntensityHeaderText(5, text) + "," + StormDepthHeaderText(5, text) + "\n";
+}
+
+// The first line of a set's summary with its value left out: "P=2年 降雨总量H=...".
+std::string SummaryExample(TLanguage language)
+{
+    const TOutputTexts &words = OutputTexts(language);
+    const std::string_view depth = words.labelTotalDepth;
+    return FillText(words.summaryPeriod, {"2"}) + std::string(depth.substr(0, depth.find("{}"))) + "...";
+}
+
+} // namespace
+
+std::string UsageText(TLanguage language)
+{
+    return "Usage: hyetra-cli [options]\n"
+           "Computes a Chicago design-storm hyetograph and prints its table as CSV on standard output\n"
+           "(CR LF line ends). Without --model the start-up model is used (A1=9.5981 C=0.846 b=7\n"
+           "n=0.656 lg, P=2 T=120 r=0.4); options given here override the model file's values.\n"
+           "\n"
+           "CSV columns, one line per step (time = the step's start, intensity = the step's,\n"
+           "depth = fallen up to the step's end):\n" +
+           HeaderExamples(language) +
+           "The intensity is in the --unit unit; depths are always mm.\n"
+           "\n"
+           "  --model FILE      read the rain model from FILE (a Hyetra rain model .txt)\n"
+           "  --a1 X            formula parameter A1 (mm/min)\n"
+           "  --q-form          --a1 gives Aq of q = Aq(1 + C·lgP)/(t + b)^n in L/(s·hm²);\n"
+           "                    A1 = Aq/167\n"
+           "  --c X             formula parameter C\n"
+           "  --b X             formula parameter b (min)\n"
+           "  --n X             formula parameter n\n"
+           "  --lg | --ln       common (lgP) or natural (lnP) logarithm of P\n"
+           "  --P LIST          design return period P (years), or several separated by commas\n"
+           "  --T X             storm duration T (minutes)\n"
+           "  --r X             peak position ratio r (0 < r < 1)\n"
+           "  --step MIN        time step (minutes, 0 < step <= T; default 1)\n"
+           "  --method M        point: the intensity at each step's start (default);\n"
+           "                    block: each step's average intensity, the depths add up to the\n"
+           "                    formula's depth over T\n"
+           "  --unit U          intensity unit: mm/min (default), mm/h or L/s/hm2 (q = 167·i)\n"
+           "  --precision N     decimals shown (1 to 99; default 4)\n"
+           "  --calc-by-show    round every intensity to the shown decimals before summing\n"
+           "  --summary         print the total depth H and average intensity i instead of the table\n"
+           "                    (with several P, a line pair per P: \"" + SummaryExample(language) + "\")\n"
+           "  --lang L          language of the CSV headers, the summary, this help, the Word table\n"
+           "                    and the book: zh (Chinese) or en (English); by default the first of\n"
+           "                    LC_ALL, LC_MESSAGES and LANG that is set: zh... gives Chinese,\n"
+           "                    another language English, none (or C, POSIX) Chinese\n"
+           "  --csv FILE        also write the table as a CSV file\n"
+           "  --swmm FILE       also write a SWMM 5 project (.inp) with a rain gage RG_P<P> and a time\n"
+           "                    series TS_P<P> per return period; the step must be whole seconds\n"
+           "  --swmm-format F   the SWMM series' values: intensity (mm/h, default) or volume (mm)\n"
+           "  --series FILE     also write a plain time series: a tab-separated header time_min,\n"
+           "                    P<P>_mm_per_h, ..., then the step's start (min) and the intensity\n"
+           "                    (mm/h) per P, and a last line with 0 at the storm's end\n"
+           "  --picture FILE    also write the chart as a picture (.bmp, .jpg or .png)\n"
+           "  --docx FILE       also write the table as a Word document (.docx)\n"
+           "  --book FILE       also write the calculation book (.docx)\n"
+           "                    (picture and Word table show the first return period's storm; the\n"
+           "                    book covers the step, the method and every return period)\n"
+           "  --help            show this text\n"
+           "\n"
+           "Numbers use the decimal point. All files are written, or on a failure none. Errors go\n"
+           "to standard error with a non-zero exit (2 for a bad argument).\n";
+}
+
+TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage localeLanguage)
 {
     TCliOptions options;
+    options.text.language = localeLanguage;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
         const auto value = [&]() -> const std::string & {
@@ -109,6 +142,13 @@ TCliOptions ParseArguments(const std::vector<std::string> &args)
             if (!unit)
                 throw UsageError("option --unit: '" + token + "' is not mm/min, mm/h or L/s/hm2");
             options.text.intensityUnit = *unit;
+        }
+        else if (arg == "--lang") {
+            const std::string &token = value();
+            const auto language = LanguageFromToken(token);
+            if (!language)
+                throw UsageError("option --lang: '" + token + "' is not zh or en");
+            options.text.language = *language;
         }
         else if (arg == "--swmm-format") {
             const std::string &token = value();

@@ -25,7 +25,7 @@ struct TCliOptions {
     std::vector<double> returnPeriods;  // --P, years; empty: the model's
     std::optional<double> stepMin;      // --step, minutes
     std::optional<TStormMethod> method;
-    TTextOptions text; // the decimal point always; precision and unit from the options
+    TTextOptions text; // the decimal point always; precision, unit and language from the options
     bool calcByShow = false;
     bool summary = false;
     bool help = false;
@@ -33,9 +33,11 @@ struct TCliOptions {
     TSwmmRainFormat swmmFormat = TSwmmRainFormat::Intensity;
 };
 
-// Throws UsageError with a message that names the offending argument.
-TCliOptions ParseArguments(const std::vector<std::string> &args);
+// Throws UsageError with a message that names the offending argument. Without --lang the texts
+// are in `localeLanguage`, the user's locale's (LanguageOfLocale).
+TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage localeLanguage);
 
-extern const char *const UsageText;
+// The --help text; its examples of the CSV headers and the summary are in the language.
+std::string UsageText(TLanguage language);
 
 } // namespace hyetra::cli

@@ -1,5 +1,6 @@
 // hyetra-cli: the hyetograph of a rain model as CSV on standard output, for batch use.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/FileIO.h"
 #include "core/LabelTexts.h"
 #include "core/Numbers.h"
+#include "core/OutputTexts.h"
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
 #include "core/TableTexts.h"
@@ -74,7 +76,9 @@ std::string SummaryText(const std::vector<TExpressionObject> &shown, const TText
 {
     std::string out;
     for (const TExpressionObject &model : shown) {
-        const std::string period = shown.size() > 1 ? "P=" + FormatGeneral(model.Storm_RepeatYear) + "年 " : "";
+        const std::string period =
+            shown.size() > 1 ? FillText(OutputTexts(text.language).summaryPeriod, {FormatGeneral(model.Storm_RepeatYear)})
+                             : "";
         out += period + LabelOverallText(model, text) + "\r\n" + period + LabelAverageText(model, text) + "\r\n";
     }
     return out;
@@ -91,10 +95,12 @@ bool WriteStdout(const std::string &text)
 int main(int argc, char **argv)
 {
     try {
+        const TLanguage localeLanguage =
+            LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
         const cli::TCliOptions options =
-            cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+            cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), localeLanguage);
         if (options.help) {
-            std::fputs(cli::UsageText, stdout);
+            std::fputs(cli::UsageText(options.text.language).c_str(), stdout);
             return 0;
         }
         const TCliStorms in = ModelFromOptions(options);

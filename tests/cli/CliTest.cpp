@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "core/TableTexts.h"
 #include "export/StormSeries.h"
 #include "export/SwmmInput.h"
+#include "DocxReadBack.h"
+#include "tests/core/ChineseCharacters.h"
 #include "tests/support/StormSettings.h"
 
 using namespace hyetra;
@@ -29,10 +32,12 @@ struct CliRun {
     std::string err;
 };
 
-CliRun RunCli(const std::string &arguments)
+// `environment`: assignments that env(1) makes before the program starts ("LANG=de_DE").
+CliRun RunCli(const std::string &arguments, const std::string &environment = "")
 {
     const auto errFile = fs::temp_directory_path() / ("hyetra-cli-err-" + std::to_string(::getpid()));
-    const std::string command = std::string(HYETRA_CLI) + " " + arguments + " 2>" + errFile.string();
+    const std::string command = (environment.empty() ? "" : "env " + environment + " ") + std::string(HYETRA_CLI) +
+                                " " + arguments + " 2>" + errFile.string();
     FILE *pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[65536];
@@ -123,6 +128,10 @@ TEST(HyetraCli, FailuresPrintOneMessageAndNothingOnStandardOutput)
         {"--swmm ''", 2, "option --swmm: the value is empty"},
         {"--step 0.1234 --swmm /tmp/never.inp", 2, "option --swmm: 时段0.1234min（7.404秒）不是整秒数"},
         {"--P 2,5,2 --swmm /tmp/never.inp", 1, "重现期P=2出现两次"},
+        {"--lang fr", 2, "option --lang: 'fr' is not zh or en"},
+        {"--lang en_US", 2, "option --lang: 'en_US' is not zh or en"},
+        {"--lang ''", 2, "option --lang: the value is empty"},
+        {"--lang", 2, "option --lang needs a value"},
     };
     for (const auto &c : cases) {
         const CliRun run = RunCli(c.arguments);
@@ -140,7 +149,7 @@ TEST(HyetraCli, HelpNamesEveryOption)
     for (const char *option : {"--model", "--a1", "--c", "--b", "--n", "--lg", "--ln", "--P", "--T",
                                "--r", "--precision", "--calc-by-show", "--summary", "--csv",
                                "--picture", "--docx", "--book", "--step", "--method", "--unit", "--q-form",
-                               "--swmm", "--swmm-format", "--series", "降雨强度P=2年(mm/min)"})
+                               "--swmm", "--swmm-format", "--series", "--lang", "降雨强度P=2年(mm/min)"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -339,3 +348,127 @@ TEST_F(CliOutputs, SetFilesHoldTheSetsTablesSeriesAndModel)
     EXPECT_EQ(files["set.inp"], SwmmInputText(storms, settings, TSwmmRainFormat::Volume));
     EXPECT_EQ(files["set.txt"], StormSeriesText(storms));
 }
+
+namespace hyetra {
+namespace {
+
+const char *const ChineseSummary = "降雨总量H=60.6345mm\r\n平均雨强i=0.5053mm/min\r\n";
+const char *const EnglishSummary = "Total depth H=60.6345 mm\r\nAverage intensity i=0.5053 mm/min\r\n";
+
+TEST(HyetraCliLanguage, FollowsTheLocaleUnlessGiven)
+{
+    const struct {
+        const char *environment;
+        const char *arguments;
+        const char *summary;
+    } cases[] = {
+        {"", "", ChineseSummary},
+        {"LANG=en_US.UTF-8", "", EnglishSummary},
+        {"LANG=de_DE", "", EnglishSummary},
+        {"LANG=zh_CN.UTF-8", "", ChineseSummary},
+        {"LANG=C.UTF-8", "", ChineseSummary},
+        {"LANG=POSIX", "", ChineseSummary},
+        {"LC_ALL=C LANG=en_US.UTF-8", "", ChineseSummary},
+        {"LC_MESSAGES=zh_TW.UTF-8 LANG=en_US.UTF-8", "", ChineseSummary},
+        {"LC_ALL=en_GB.UTF-8 LC_MESSAGES=zh_CN.UTF-8", "", EnglishSummary},
+        {"LC_ALL= LANG=pl_PL.UTF-8", "", EnglishSummary},
+        {"LANG=en_US.UTF-8", "--lang zh", ChineseSummary},
+        {"", "--lang en", EnglishSummary},
+        {"LANG=zh_CN.UTF-8", "--lang zh --lang en", EnglishSummary},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli(std::string(c.arguments) + " --summary", c.environment);
+        EXPECT_EQ(run.exitCode, 0) << c.environment << " " << c.arguments << ": " << run.err;
+        EXPECT_EQ(run.out, c.summary) << c.environment << " " << c.arguments;
+    }
+}
+
+TEST(HyetraCliLanguage, EnglishSummaryAndTable)
+{
+    const CliRun set = RunCli("--lang en --P 2,5 --method block --step 5 --summary");
+    EXPECT_EQ(set.out, "P=2 yr Total depth H=60.2284 mm\r\nP=2 yr Average intensity i=0.5019 mm/min\r\n"
+                       "P=5 yr Total depth H=76.3891 mm\r\nP=5 yr Average intensity i=0.6366 mm/min\r\n");
+    for (const char *arguments : {"--lang en --summary", "--lang en --unit L/s/hm2 --summary",
+                                  "--lang en --P 2,5,10 --summary", "--lang en --q-form --a1 1602.8827 --summary"}) {
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.exitCode, 0) << arguments << ": " << run.err;
+        EXPECT_EQ(test::FirstChineseCharacter(run.out), "") << arguments;
+    }
+
+    // The table's figures are the Chinese table's; only its header is English.
+    const CliRun english = RunCli("--lang en --T 30 --unit mm/h");
+    const CliRun chinese = RunCli("--lang zh --T 30 --unit mm/h");
+    const auto header = [](const std::string &csv) { return csv.substr(0, csv.find("\r\n")); };
+    EXPECT_EQ(header(english.out), "Time (min),Intensity (mm/h),Cumulative depth (mm)");
+    EXPECT_EQ(header(chinese.out), "时间(min),降雨强度(mm/h),降雨总量(mm)");
+    EXPECT_EQ(english.out.substr(english.out.find("\r\n")), chinese.out.substr(chinese.out.find("\r\n")));
+    const CliRun wide = RunCli("--lang en --P 2,5 --method block --step 5");
+    EXPECT_EQ(wide.out, StormSetCsvText(StartUpStorms(120, test::StormSettings(5, TStormMethod::Block, {2, 5})),
+                                        {4, '.', TIntensityUnit::MmPerMin, TLanguage::English}));
+}
+
+// The English help says what the Chinese one says: only the examples of the headers and the
+// summary differ, and they are English.
+TEST(HyetraCliLanguage, EnglishHelpIsTheHelpWithEnglishExamples)
+{
+    const CliRun english = RunCli("--help --lang en");
+    const CliRun chinese = RunCli("--help", "LANG=zh_CN.UTF-8");
+    EXPECT_EQ(english.exitCode, 0);
+    EXPECT_EQ(test::FirstChineseCharacter(english.out), "");
+    EXPECT_NE(english.out.find("Intensity P=2 yr (mm/min)"), std::string::npos);
+    EXPECT_NE(english.out.find("\"P=2 yr Total depth H=...\""), std::string::npos);
+    EXPECT_NE(chinese.out.find("\"P=2年 降雨总量H=...\""), std::string::npos);
+    std::istringstream englishLines(english.out), chineseLines(chinese.out);
+    std::string englishLine, chineseLine;
+    int differing = 0;
+    while (std::getline(chineseLines, chineseLine)) {
+        ASSERT_TRUE(std::getline(englishLines, englishLine)) << "the English help ends before " << chineseLine;
+        if (englishLine != chineseLine) {
+            ++differing;
+            EXPECT_NE(test::FirstChineseCharacter(chineseLine), "") << englishLine;
+        }
+    }
+    EXPECT_FALSE(std::getline(englishLines, englishLine)) << englishLine;
+    EXPECT_EQ(differing, 4) << "the three lines of header examples and the summary's";
+}
+
+class CliEnglishDocuments : public ::testing::Test {
+protected:
+    test::TTempFolder folder;
+    std::string Path(const char *name) const { return folder.Path() + "/" + name; }
+};
+
+// The Word table and the book that --docx and --book write, English for --lang en and in the
+// default Chinese otherwise: the default storm, and a q-form block set in L/(s·hm²).
+TEST_F(CliEnglishDocuments, FollowTheLanguage)
+{
+    const struct {
+        const char *what;
+        const char *arguments;
+        const char *title; // the book's first paragraph
+    } cases[] = {
+        {"English default storm", "--lang en", "Chicago Design Storm Calculation Report"},
+        {"English q-form block set", "--lang en --q-form --a1 1602.8827 --P 2,5,10 --method block --step 5 --unit L/s/hm2",
+         "Chicago Design Storm Calculation Report"},
+        {"Chinese default storm", "", "芝加哥雨型计算书"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun run = RunCli(std::string(c.arguments) + " --docx " + Path("table.docx") + " --book " +
+                                  Path("book.docx"));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const test::TReadBack book(test::FileBytes(Path("book.docx")));
+        const test::TReadBack table(test::FileBytes(Path("table.docx")));
+        EXPECT_EQ(test::BodyParagraphTexts(book.Body()).front(), c.title);
+        const bool english = std::string(c.arguments).find("--lang en") != std::string::npos;
+        for (const test::TReadBack *document : {&book, &table})
+            for (const char *part : {"word/document.xml", "word/footer1.xml", "docProps/core.xml"})
+                if (document->parts.count(part))
+                    EXPECT_EQ(test::FirstChineseCharacter(document->parts.at(part)).empty(), english) << part;
+        EXPECT_EQ(test::TableTexts(test::BodyTables(table.Body()).at(0)).front().front(),
+                  english ? "Time (min)" : "时间(min)");
+    }
+}
+
+} // namespace
+} // namespace hyetra
