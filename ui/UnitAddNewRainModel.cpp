@@ -1,8 +1,7 @@
 #include "ui/UnitAddNewRainModel.h"
 #include "ui/InterfaceFont.h"
 
-#include "core/IntensityUnit.h"
-#include "core/Numbers.h"
+#include "core/ModelForm.h"
 #include "ui/Seams.h"
 
 #include <QComboBox>
@@ -320,22 +319,19 @@ void TFormAddNewRainModel::FormCreate()
 
 void TFormAddNewRainModel::FormShow()
 {
-    const auto text = [this](double value) {
-        return QString::fromStdString(FormatGeneral(value, DecimalSeparator_));
-    };
-    Edit_a1->setText(text(Settings_.qForm ? Settings_.aq : RainModel_.a1));
-    ComboBox_FormulaForm->setCurrentIndex(Settings_.qForm ? 1 : 0);
-    Edit_c->setText(text(RainModel_.c));
-    Edit_b->setText(text(RainModel_.b));
-    Edit_n->setText(text(RainModel_.n));
-    ComboBox_LgLn->setCurrentIndex(RainModel_.LG_LN == 1 ? 1 : 0);
-    EditRepeatYear->setText(Settings_.returnPeriods.empty()
-                                ? text(RainModel_.Storm_RepeatYear)
-                                : QString::fromStdString(ReturnPeriodsText(Settings_.returnPeriods, DecimalSeparator_)));
-    EditStormTime->setText(text(RainModel_.Storm_Time));
-    EditStormPercent->setText(text(RainModel_.Storm_Percent));
-    EditStep->setText(text(Settings_.stepMin));
-    ComboBox_Method->setCurrentIndex(Settings_.method == TStormMethod::Block ? 1 : 0);
+    const TModelFormTexts texts = ModelFormTexts(RainModel_, Settings_, DecimalSeparator_);
+    const auto text = [](const std::string &value) { return QString::fromStdString(value); };
+    Edit_a1->setText(text(texts.a1));
+    ComboBox_FormulaForm->setCurrentIndex(texts.qForm ? 1 : 0);
+    Edit_c->setText(text(texts.c));
+    Edit_b->setText(text(texts.b));
+    Edit_n->setText(text(texts.n));
+    ComboBox_LgLn->setCurrentIndex(texts.lnP ? 1 : 0);
+    EditRepeatYear->setText(text(texts.returnPeriods));
+    EditStormTime->setText(text(texts.stormTime));
+    EditStormPercent->setText(text(texts.peakRatio));
+    EditStep->setText(text(texts.step));
+    ComboBox_Method->setCurrentIndex(texts.method == TStormMethod::Block ? 1 : 0);
 }
 
 void TFormAddNewRainModel::showEvent(QShowEvent *event)
@@ -378,90 +374,26 @@ bool TFormAddNewRainModel::eventFilter(QObject *watched, QEvent *event)
 
 void TFormAddNewRainModel::ButtonOKClick()
 {
-    struct Field {
-        QLineEdit *edit;
-        const char16_t *emptyMessage;
+    const auto text = [](const QLineEdit *edit) { return edit->text().toStdString(); };
+    const TModelFormTexts texts{
+        .a1 = text(Edit_a1), .c = text(Edit_c), .b = text(Edit_b), .n = text(Edit_n),
+        .lnP = ComboBox_LgLn->currentIndex() == 1,
+        .returnPeriods = text(EditRepeatYear), .stormTime = text(EditStormTime),
+        .peakRatio = text(EditStormPercent), .step = text(EditStep),
+        .method = ComboBox_Method->currentIndex() == 1 ? TStormMethod::Block : TStormMethod::Point,
+        .qForm = ComboBox_FormulaForm->currentIndex() == 1,
     };
-    const std::array<Field, 8> fields{{
-        {Edit_a1, u"[A1]不能为空！"},
-        {Edit_c, u"[c]不能为空！"},
-        {Edit_b, u"[b]不能为空！"},
-        {Edit_n, u"[n]不能为空！"},
-        {EditRepeatYear, u"重现期不能为空！"},
-        {EditStormTime, u"降雨历时不能为空！"},
-        {EditStormPercent, u"峰值比例不能为空！"},
-        {EditStep, u"时段不能为空！"},
-    }};
-    for (const Field &field : fields) {
-        if (field.edit->text().trimmed().isEmpty()) {
-            Desktop_.information(this, QString::fromUtf16(field.emptyMessage), Caption);
-            field.edit->setFocus();
-            return;
-        }
-    }
-
-    const auto convert = [this](const QLineEdit *edit) -> std::optional<double> {
-        try {
-            return ParseFloat(edit->text().toStdString(), DecimalSeparator_);
-        } catch (const ConversionError &) {
-            return std::nullopt;
-        }
-    };
-    const QString notANumber = QStringLiteral("输入的数据有错误，只能输入数字，请重新检查");
-
-    // A peak ratio that is not a number at all is a wrong input like any other, not a range error.
-    const std::optional<double> r = convert(EditStormPercent);
-    if (!r) {
-        Desktop_.information(this, notANumber, Caption);
+    const std::optional<TModelFormProblem> problem = ReadModelForm(texts, DecimalSeparator_, RainModel_, Settings_);
+    if (!problem) {
+        accept();
         return;
     }
-    if (const auto problem = PeakRatioProblem(*r)) {
-        Desktop_.information(this, QString::fromStdString(*problem), Caption);
-        EditStormPercent->setFocus();
-        return;
+    Desktop_.information(this, QString::fromStdString(problem->message), Caption);
+    if (problem->focus) {
+        const std::array<QLineEdit *, 8> edits{Edit_a1, Edit_c, Edit_b, Edit_n, EditRepeatYear,
+                                               EditStormTime, EditStormPercent, EditStep};
+        edits[static_cast<std::size_t>(*problem->focus)]->setFocus();
     }
-
-    const std::optional<double> a1 = convert(Edit_a1);
-    const std::optional<double> c = convert(Edit_c);
-    const std::optional<double> b = convert(Edit_b);
-    const std::optional<double> n = convert(Edit_n);
-    std::optional<std::vector<double>> returnPeriods;
-    try {
-        returnPeriods = ParseReturnPeriods(EditRepeatYear->text().toStdString(), DecimalSeparator_);
-    } catch (const ConversionError &) {
-    }
-    const std::optional<double> stormTime = convert(EditStormTime);
-    const std::optional<double> step = convert(EditStep);
-    if (!a1 || !c || !b || !n || !returnPeriods || !stormTime || !step) {
-        Desktop_.information(this, notANumber, Caption);
-        return;
-    }
-    const TStormMethod method = ComboBox_Method->currentIndex() == 1 ? TStormMethod::Block : TStormMethod::Point;
-    // The one-minute hyetograph takes every T as it always did (T = 0 is the computation's to report).
-    if (*step != 1 || method != TStormMethod::Point) {
-        if (const auto problem = StepProblem(*step, *stormTime)) {
-            Desktop_.information(this, QString::fromStdString(*problem), Caption);
-            EditStep->setFocus();
-            return;
-        }
-    }
-    const bool qForm = ComboBox_FormulaForm->currentIndex() == 1;
-
-    RainModel_.a1 = qForm ? *a1 / QFactor : *a1;
-    RainModel_.c = *c;
-    RainModel_.b = *b;
-    RainModel_.n = *n;
-    RainModel_.LG_LN = static_cast<std::uint8_t>(ComboBox_LgLn->currentIndex() == 1 ? 1 : 0);
-    RainModel_.Storm_RepeatYear = returnPeriods->front();
-    RainModel_.Storm_Time = *stormTime;
-    RainModel_.Storm_Percent = *r;
-    Settings_.stepMin = *step;
-    Settings_.method = method;
-    // A single P is the model's own: the settings keep a list only for a set.
-    Settings_.returnPeriods = returnPeriods->size() > 1 ? *returnPeriods : std::vector<double>{};
-    Settings_.qForm = qForm;
-    Settings_.aq = qForm ? *a1 : 0;
-    accept();
 }
 
 void TFormAddNewRainModel::ButtonCancleClick()

@@ -1,0 +1,119 @@
+#include "core/ModelForm.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/IntensityUnit.h"
+#include "core/Numbers.h"
+
+namespace hyetra {
+
+namespace {
+
+bool IsBlank(const std::string &text)
+{
+    return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+}
+
+std::optional<double> NumberOf(const std::string &text, char decimalSeparator)
+{
+    try {
+        return ParseFloat(text, decimalSeparator);
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+}
+
+const char *const NotANumber = "输入的数据有错误，只能输入数字，请重新检查";
+
+} // namespace
+
+TModelFormTexts ModelFormTexts(const TExpressionObject &model, const TDesignStormSettings &settings,
+                               char decimalSeparator)
+{
+    const auto text = [decimalSeparator](double value) { return FormatGeneral(value, decimalSeparator); };
+    TModelFormTexts texts;
+    texts.a1 = text(settings.qForm ? settings.aq : model.a1);
+    texts.c = text(model.c);
+    texts.b = text(model.b);
+    texts.n = text(model.n);
+    texts.lnP = model.LG_LN == 1;
+    texts.returnPeriods = settings.returnPeriods.empty() ? text(model.Storm_RepeatYear)
+                                                         : ReturnPeriodsText(settings.returnPeriods, decimalSeparator);
+    texts.stormTime = text(model.Storm_Time);
+    texts.peakRatio = text(model.Storm_Percent);
+    texts.step = text(settings.stepMin);
+    texts.method = settings.method;
+    texts.qForm = settings.qForm;
+    return texts;
+}
+
+std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, char decimalSeparator,
+                                               TExpressionObject &model, TDesignStormSettings &settings)
+{
+    struct Field {
+        const std::string &text;
+        TModelFormField field;
+        const char *emptyMessage;
+    };
+    const std::array<Field, 8> fields{{
+        {texts.a1, TModelFormField::A1, "[A1]不能为空！"},
+        {texts.c, TModelFormField::C, "[c]不能为空！"},
+        {texts.b, TModelFormField::B, "[b]不能为空！"},
+        {texts.n, TModelFormField::N, "[n]不能为空！"},
+        {texts.returnPeriods, TModelFormField::ReturnPeriods, "重现期不能为空！"},
+        {texts.stormTime, TModelFormField::StormTime, "降雨历时不能为空！"},
+        {texts.peakRatio, TModelFormField::PeakRatio, "峰值比例不能为空！"},
+        {texts.step, TModelFormField::Step, "时段不能为空！"},
+    }};
+    for (const Field &field : fields)
+        if (IsBlank(field.text))
+            return TModelFormProblem{field.emptyMessage, field.field};
+
+    // A peak ratio that is not a number at all is a wrong input like any other, not a range error.
+    const std::optional<double> r = NumberOf(texts.peakRatio, decimalSeparator);
+    if (!r)
+        return TModelFormProblem{NotANumber, std::nullopt};
+    if (auto problem = PeakRatioProblem(*r))
+        return TModelFormProblem{std::move(*problem), TModelFormField::PeakRatio};
+
+    const std::optional<double> a1 = NumberOf(texts.a1, decimalSeparator);
+    const std::optional<double> c = NumberOf(texts.c, decimalSeparator);
+    const std::optional<double> b = NumberOf(texts.b, decimalSeparator);
+    const std::optional<double> n = NumberOf(texts.n, decimalSeparator);
+    std::optional<std::vector<double>> returnPeriods;
+    try {
+        returnPeriods = ParseReturnPeriods(texts.returnPeriods, decimalSeparator);
+    } catch (const ConversionError &) {
+    }
+    const std::optional<double> stormTime = NumberOf(texts.stormTime, decimalSeparator);
+    const std::optional<double> step = NumberOf(texts.step, decimalSeparator);
+    if (!a1 || !c || !b || !n || !returnPeriods || !stormTime || !step)
+        return TModelFormProblem{NotANumber, std::nullopt};
+    // The one-minute hyetograph takes every T as it always did (T = 0 is the computation's to report).
+    if (*step != 1 || texts.method != TStormMethod::Point) {
+        if (auto problem = StepProblem(*step, *stormTime))
+            return TModelFormProblem{std::move(*problem), TModelFormField::Step};
+    }
+
+    model.a1 = texts.qForm ? *a1 / QFactor : *a1;
+    model.c = *c;
+    model.b = *b;
+    model.n = *n;
+    model.LG_LN = static_cast<std::uint8_t>(texts.lnP ? 1 : 0);
+    model.Storm_RepeatYear = returnPeriods->front();
+    model.Storm_Time = *stormTime;
+    model.Storm_Percent = *r;
+    // A single P is the model's own: the settings keep a list only for a set.
+    settings = TDesignStormSettings{
+        .stepMin = *step,
+        .method = texts.method,
+        .returnPeriods = returnPeriods->size() > 1 ? *returnPeriods : std::vector<double>{},
+        .qForm = texts.qForm,
+        .aq = texts.qForm ? *a1 : 0,
+    };
+    return std::nullopt;
+}
+
+} // namespace hyetra

@@ -1,0 +1,44 @@
+// The new-model form: the texts a person types for a rain model and its design-storm settings,
+// checked in one order with one set of messages. The window's dialog and the browser page's
+// form both call it, so they refuse the same input with the same words.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/DesignStorm.h"
+#include "core/RainModel.h"
+
+namespace hyetra {
+
+// The form's fields as typed. In q form `a1` holds Aq (L/(s·hm²)); `returnPeriods` is one P or
+// a list ("2,5,10").
+struct TModelFormTexts {
+    std::string a1, c, b, n;
+    bool lnP = false;
+    std::string returnPeriods, stormTime, peakRatio, step;
+    TStormMethod method = TStormMethod::Point;
+    bool qForm = false;
+};
+
+enum class TModelFormField { A1, C, B, N, ReturnPeriods, StormTime, PeakRatio, Step };
+
+// Why the form was refused: the message a person sees, and the field to put the cursor in when
+// the message is about one field.
+struct TModelFormProblem {
+    std::string message;
+    std::optional<TModelFormField> focus;
+};
+
+// The texts the form shows for a model and its settings.
+TModelFormTexts ModelFormTexts(const TExpressionObject &model, const TDesignStormSettings &settings,
+                               char decimalSeparator);
+
+// Checks the texts: empty fields first, in the form's order, then the peak ratio, then every
+// number, then the step. When all is well it stores the eight inputs into `model` and replaces
+// `settings`, and returns nothing; otherwise it stores nothing and returns the first problem.
+// In q form the model's a1 is Aq / 167; the first P of a list is the model's P.
+std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, char decimalSeparator,
+                                               TExpressionObject &model, TDesignStormSettings &settings);
+
+} // namespace hyetra
