@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs what the browser edition's build needs (only what is missing), unpacks the Debian
-# sources of zlib, libzip and pugixml for its WebAssembly build (once), then builds it into
-# build-web/ (or $HYETRA_WEB_BUILD_DIR), the page in build-web/site/. --serve then serves the page on
-# 127.0.0.1. Test it with: node --test web/test/facade.test.mjs web/test/page.test.mjs
+# Installs what the browser edition needs (only what is missing: emscripten, chromium for its
+# tests, the npm packages of its lockfile), unpacks the Debian sources of zlib, libzip and
+# pugixml for its WebAssembly build (once), then builds it into build-web/ (or
+# $HYETRA_WEB_BUILD_DIR), the page in build-web/site/ with the manuals the desktop build
+# typesets. --serve then serves the page on 127.0.0.1. Its tests run from scripts/test.sh:
+#   node --test web/test/facade.test.mjs web/test/page.test.mjs
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HYETRA_WEB_BUILD_DIR:-$root/build-web}
 serve=false
 [[ ${1:-} == --serve ]] && serve=true
 
-packages=(cmake make emscripten libfmt-dev dpkg-dev)
+packages=(cmake make emscripten libfmt-dev dpkg-dev chromium)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -59,6 +61,15 @@ mkdir -p "$site"
   npx --no-install esbuild page/main.ts --bundle --minify --format=iife --target=es2020 --log-level=warning \
     --outfile="$site/page.js")
 cp "$root/web/page/index.html" "$root/web/page/page.css" "$build/hyetra.js" "$site/"
+
+# The manuals, as the desktop build typesets them (its Qt program; setup.sh installs what it needs).
+desktop=${HYETRA_BUILD_DIR:-$root/build}
+if [[ ! -f $desktop/CMakeCache.txt ]]; then
+  "$root/scripts/setup.sh"
+  cmake -S "$root" -B "$desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$desktop" --target hyetra_manual -j"$(nproc)" >/dev/null
+cp "$desktop/ui/软件说明书.pdf" "$desktop/ui/HyetraManual.en.pdf" "$site/"
 echo "Built $site/index.html: open it in a browser, or serve it with scripts/web.sh --serve"
 if $serve; then
   echo "Serving $site on http://127.0.0.1:${HYETRA_WEB_PORT:-8000}/"

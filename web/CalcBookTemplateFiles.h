@@ -17,5 +17,9 @@ struct TEmbeddedFile {
 std::span<const TEmbeddedFile> CalcBookTemplateFiles();
 // resources/calcbook-block-method.xml.
 std::string_view CalcBookBlockMethodFile();
+// The English template: the same parts, those of resources/calcbook-en/ in their place.
+std::span<const TEmbeddedFile> CalcBookEnglishTemplateFiles();
+// resources/calcbook-block-method-en.xml.
+std::string_view CalcBookEnglishBlockMethodFile();
 
 } // namespace hyetra::web

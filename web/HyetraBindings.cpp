@@ -1,6 +1,8 @@
 // The facade as the page's JavaScript sees it (embind): createHyetra() resolves to a module
-// with startUpModelText(), computeStorms(bytes, options), wordTableDocument(bytes, options,
-// stormIndex) and calcBookDocument(bytes, options, chart).
+// with startUpModelText(), computeStorms(bytes, options), modelFileFromForm(form),
+// swmmProject(bytes, options), stormSeries(bytes, options), wordTableDocument(bytes, options,
+// stormIndex) and calcBookDocument(bytes, options, chart). Model bytes are a Uint8Array or a
+// string (its UTF-8).
 #include <emscripten/bind.h>
 
 #include "web/HyetraFacade.h"
@@ -15,6 +17,16 @@ namespace {
 TFacadeStorms ComputeStormsOf(const std::string &modelFileBytes, const TFacadeOptions &options)
 {
     return ComputeStorms(modelFileBytes, options);
+}
+
+TFacadeText SwmmProjectOf(const std::string &modelFileBytes, const TFacadeOptions &options)
+{
+    return SwmmProject(modelFileBytes, options);
+}
+
+TFacadeText StormSeriesOf(const std::string &modelFileBytes, const TFacadeOptions &options)
+{
+    return StormSeries(modelFileBytes, options);
 }
 
 // A document's bytes as a Uint8Array of their own (a std::string would arrive as text):
@@ -49,12 +61,32 @@ EMSCRIPTEN_BINDINGS(hyetra)
         .field("calcByShow", &TFacadeOptions::calcByShow)
         .field("intensityUnit", &TFacadeOptions::intensityUnit)
         .field("swmmFormat", &TFacadeOptions::swmmFormat);
+    value_object<TFacadeForm>("FacadeForm")
+        .field("a1", &TFacadeForm::a1)
+        .field("c", &TFacadeForm::c)
+        .field("b", &TFacadeForm::b)
+        .field("n", &TFacadeForm::n)
+        .field("lgLn", &TFacadeForm::lgLn)
+        .field("returnPeriods", &TFacadeForm::returnPeriods)
+        .field("stormTime", &TFacadeForm::stormTime)
+        .field("peakRatio", &TFacadeForm::peakRatio)
+        .field("step", &TFacadeForm::step)
+        .field("method", &TFacadeForm::method)
+        .field("formulaForm", &TFacadeForm::formulaForm);
     value_object<TFacadeStorms>("FacadeStorms")
         .field("error", &TFacadeStorms::error)
         .field("csv", &TFacadeStorms::csv)
         .field("labels", &TFacadeStorms::labels)
-        .field("swmm", &TFacadeStorms::swmm)
-        .field("swmmError", &TFacadeStorms::swmmError);
+        .field("summary", &TFacadeStorms::summary)
+        .field("modelFile", &TFacadeStorms::modelFile)
+        .field("form", &TFacadeStorms::form);
+    value_object<TFacadeText>("FacadeText")
+        .field("error", &TFacadeText::error)
+        .field("text", &TFacadeText::text);
+    value_object<TFacadeModelFile>("FacadeModelFile")
+        .field("error", &TFacadeModelFile::error)
+        .field("focus", &TFacadeModelFile::focus)
+        .field("text", &TFacadeModelFile::text);
     // png: a Uint8Array; layoutWidth, layoutHeight: CSS pixels.
     value_object<TFacadeChart>("FacadeChart")
         .field("png", &TFacadeChart::png)
@@ -62,6 +94,9 @@ EMSCRIPTEN_BINDINGS(hyetra)
         .field("layoutHeight", &TFacadeChart::layoutHeight);
     function("startUpModelText", &StartUpModelText);
     function("computeStorms", &ComputeStormsOf);
+    function("modelFileFromForm", &ModelFileFromForm);
+    function("swmmProject", &SwmmProjectOf);
+    function("stormSeries", &StormSeriesOf);
     function("wordTableDocument", &WordTableDocumentOf);
     function("calcBookDocument", &CalcBookDocumentOf);
 }

@@ -7,11 +7,13 @@
 
 #include "core/DesignStorm.h"
 #include "core/LabelTexts.h"
+#include "core/ModelForm.h"
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
 #include "core/TableTexts.h"
 #include "export/CalcBook.h"
 #include "export/CalcBookTemplate.h"
+#include "export/StormSeries.h"
 #include "export/SwmmInput.h"
 #include "export/WordExport.h"
 
@@ -71,6 +73,41 @@ std::string LabelsText(const TExpressionObject &setModel, const std::vector<TDes
     return out;
 }
 
+std::string SummaryText(const std::vector<TDesignStorm> &storms, const TTextOptions &text)
+{
+    std::string out;
+    const auto line = [&out](const std::vector<std::string> &cells) {
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            out += (k > 0 ? "\t" : "") + cells[k];
+        out += '\n';
+    };
+    line(StormSummaryHeader(text.intensityUnit, text.language));
+    for (const TDesignStorm &storm : storms)
+        line(StormSummaryRow(storm, text));
+    return out;
+}
+
+TFacadeForm FacadeFormOf(const TModelFormTexts &texts)
+{
+    return {.a1 = texts.a1, .c = texts.c, .b = texts.b, .n = texts.n, .lgLn = texts.lnP ? "1" : "0",
+            .returnPeriods = texts.returnPeriods, .stormTime = texts.stormTime, .peakRatio = texts.peakRatio,
+            .step = texts.step, .method = StormMethodToken(texts.method), .formulaForm = texts.qForm ? "q" : "i"};
+}
+
+TModelFormTexts ModelFormTextsOf(const TFacadeForm &form)
+{
+    const std::optional<TStormMethod> method = StormMethodFromToken(form.method);
+    if (!method || (form.lgLn != "0" && form.lgLn != "1") || (form.formulaForm != "i" && form.formulaForm != "q"))
+        throw std::invalid_argument("unknown choice in the form: LG_LN '" + form.lgLn + "', method '" + form.method +
+                                    "', formula form '" + form.formulaForm + "'");
+    return {.a1 = form.a1, .c = form.c, .b = form.b, .n = form.n, .lnP = form.lgLn == "1",
+            .returnPeriods = form.returnPeriods, .stormTime = form.stormTime, .peakRatio = form.peakRatio,
+            .step = form.step, .method = *method, .qForm = form.formulaForm == "q"};
+}
+
+// The names of TFacadeForm's members, which the page's form fields carry, in TModelFormField's order.
+constexpr const char *FormFieldNames[] = {"a1", "c", "b", "n", "returnPeriods", "stormTime", "peakRatio", "step"};
+
 } // namespace
 
 std::string StartUpModelText()
@@ -83,27 +120,57 @@ std::string StartUpModelText()
 TFacadeStorms ComputeStorms(std::string_view modelFileBytes, const TFacadeOptions &options)
 {
     TFacadeStorms out;
-    TStormSet set;
-    std::optional<TSwmmRainFormat> swmmFormat;
     try {
-        swmmFormat = SwmmRainFormatFromToken(options.swmmFormat);
-        if (!swmmFormat)
-            throw std::invalid_argument("unknown SWMM format '" + options.swmmFormat + "'");
-        set = StormSetOf(modelFileBytes, options);
+        const TStormSet set = StormSetOf(modelFileBytes, options);
         // At step 1 with the point method the first storm's points are the one-minute
         // hyetograph's, so one storm gives the window's table.
         out.csv = set.storms.size() > 1 ? StormSetCsvText(set.storms, set.text)
                                         : TableCsvText(TPointsTable(set.storms.front().Points(), set.text));
         out.labels = LabelsText(set.model, set.storms, set.text);
+        out.summary = SummaryText(set.storms, set.text);
+        out.modelFile = RainModelFileText(set.model, DecimalPoint, set.settings);
+        out.form = FacadeFormOf(ModelFormTexts(set.model, set.settings, DecimalPoint));
     } catch (const std::exception &e) {
         return {.error = e.what()};
     }
-    try {
-        out.swmm = SwmmInputText(set.storms, set.settings, *swmmFormat);
-    } catch (const SwmmExportError &e) {
-        out.swmmError = e.what();
-    }
     return out;
+}
+
+TFacadeModelFile ModelFileFromForm(const TFacadeForm &form)
+{
+    try {
+        TExpressionObject model;
+        WriteStartUpModel(model);
+        TDesignStormSettings settings;
+        if (const auto problem = ReadModelForm(ModelFormTextsOf(form), DecimalPoint, model, settings))
+            return {.error = problem->message,
+                    .focus = problem->focus ? FormFieldNames[static_cast<std::size_t>(*problem->focus)] : ""};
+        return {.text = RainModelFileText(model, DecimalPoint, settings)};
+    } catch (const std::exception &e) {
+        return {.error = e.what()};
+    }
+}
+
+TFacadeText SwmmProject(std::string_view modelFileBytes, const TFacadeOptions &options)
+{
+    try {
+        const std::optional<TSwmmRainFormat> format = SwmmRainFormatFromToken(options.swmmFormat);
+        if (!format)
+            throw std::invalid_argument("unknown SWMM format '" + options.swmmFormat + "'");
+        const TStormSet set = StormSetOf(modelFileBytes, options);
+        return {.text = SwmmInputText(set.storms, set.settings, *format)};
+    } catch (const std::exception &e) {
+        return {.error = e.what()};
+    }
+}
+
+TFacadeText StormSeries(std::string_view modelFileBytes, const TFacadeOptions &options)
+{
+    try {
+        return {.text = StormSeriesText(StormSetOf(modelFileBytes, options).storms)};
+    } catch (const std::exception &e) {
+        return {.error = e.what()};
+    }
 }
 
 TFacadeDocument WordTableDocument(std::string_view modelFileBytes, const TFacadeOptions &options, int stormIndex)

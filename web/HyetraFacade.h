@@ -18,15 +18,37 @@ struct TFacadeOptions {
     std::string swmmFormat = "intensity";
 };
 
+// The new-model form's fields as texts, as the window's dialog shows and takes them: lgLn "0"
+// (lgP) or "1" (lnP), method "point" or "block", formulaForm "i" or "q" (a1 is then Aq).
+struct TFacadeForm {
+    std::string a1, c, b, n, lgLn;
+    std::string returnPeriods, stormTime, peakRatio, step, method, formulaForm;
+};
+
 // A computed storm set. `error` is the message a user sees when the model or the options are
-// refused; the other fields are then empty. SWMM refuses some steps that the table takes, so
-// its message is apart.
+// refused; the other fields are then empty.
 struct TFacadeStorms {
     std::string error;
     std::string csv;       // the table of one storm, or the wide table of a set
     std::string labels;    // per storm, its five label texts (P, T, r, H, i), a line each
-    std::string swmm;
-    std::string swmmError;
+    std::string summary;   // a set's P, H, average and peak i: a header line, then a line a storm, cells by tabs
+    std::string modelFile; // the model as a saved rain model file (UTF-8, CR LF)
+    TFacadeForm form;      // the model in the new-model form
+};
+
+// A text file the page offers, or the message of why there is none.
+struct TFacadeText {
+    std::string error;
+    std::string text;
+};
+
+// The form's texts checked as the window's dialog checks them. `error` is the first problem's
+// message and `focus` the name of the field it is about (a TFacadeForm member's name, or empty);
+// otherwise `text` is the rain model file of the form's values.
+struct TFacadeModelFile {
+    std::string error;
+    std::string focus;
+    std::string text;
 };
 
 // A Word document (.docx) or the message of why there is none; bytes are then empty.
@@ -53,6 +75,16 @@ std::string StartUpModelText();
 // The storms of a rain model file's bytes (UTF-8, UTF-16 or GB18030, as the window opens them),
 // with its design-storm lines, texts written with a decimal point.
 TFacadeStorms ComputeStorms(std::string_view modelFileBytes, const TFacadeOptions &options);
+
+// The rain model file of the new-model form's texts, or the dialog's message.
+TFacadeModelFile ModelFileFromForm(const TFacadeForm &form);
+
+// The SWMM project of every storm (hyetra-cli --swmm), in the options' SWMM format; some steps
+// that the table takes SWMM refuses, with a message.
+TFacadeText SwmmProject(std::string_view modelFileBytes, const TFacadeOptions &options);
+
+// The plain time series of every storm (hyetra-cli --series).
+TFacadeText StormSeries(std::string_view modelFileBytes, const TFacadeOptions &options);
 
 // The Word data table of storm `stormIndex` of the set (0 for the first, as hyetra-cli --docx
 // writes it): the table as the page shows it.

@@ -1,5 +1,5 @@
 // The WebAssembly facade as the page sees it: hyetra.js, loaded by its own script tag, defines
-// createHyetra. Every number text, label and file the page shows or writes comes from here.
+// createHyetra. Every number text, label, message and file the page shows or writes comes from here.
 
 export interface FacadeOptions {
     precision: number;
@@ -8,17 +8,63 @@ export interface FacadeOptions {
     swmmFormat: string;
 }
 
+// The new-model form's fields as texts; the form's field names are these keys.
+export interface FacadeForm {
+    a1: string;
+    c: string;
+    b: string;
+    n: string;
+    lgLn: string;          // "0" lgP, "1" lnP
+    returnPeriods: string; // one P or a list
+    stormTime: string;
+    peakRatio: string;
+    step: string;
+    method: string;        // "point", "block"
+    formulaForm: string;   // "i", "q" (a1 is then Aq)
+}
+
 export interface FacadeStorms {
     error: string;
     csv: string;
     labels: string;
-    swmm: string;
-    swmmError: string;
+    summary: string;   // header line, then a line a storm; cells by tabs
+    modelFile: string;
+    form: FacadeForm;
 }
+
+export interface FacadeText {
+    error: string;
+    text: string;
+}
+
+export interface FacadeModelFile {
+    error: string;
+    focus: string;     // the form field the message is about, or ''
+    text: string;
+}
+
+export interface FacadeDocument {
+    error: string;
+    bytes: Uint8Array;
+    fileName: string;
+}
+
+export interface FacadeChart {
+    png: Uint8Array;
+    layoutWidth: number;   // CSS pixels, printed at 96 per inch
+    layoutHeight: number;
+}
+
+type ModelBytes = string | Uint8Array;
 
 export interface Hyetra {
     startUpModelText(): string;
-    computeStorms(model: string | Uint8Array, options: FacadeOptions): FacadeStorms;
+    computeStorms(model: ModelBytes, options: FacadeOptions): FacadeStorms;
+    modelFileFromForm(form: FacadeForm): FacadeModelFile;
+    swmmProject(model: ModelBytes, options: FacadeOptions): FacadeText;
+    stormSeries(model: ModelBytes, options: FacadeOptions): FacadeText;
+    wordTableDocument(model: ModelBytes, options: FacadeOptions, stormIndex: number): FacadeDocument;
+    calcBookDocument(model: ModelBytes, options: FacadeOptions, chart: FacadeChart): FacadeDocument;
 }
 
 declare global {

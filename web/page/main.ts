@@ -1,8 +1,7 @@
 // The page: one rain model at a time, computed by the facade whenever the model or the options
 // change; what the facade refuses is shown as its message and changes nothing.
-import { HyetographChart } from './chart';
-import { loadHyetra, type FacadeStorms, type Hyetra } from './facade';
-import { decodeModelFile, fieldsOf, modelFileText, signOf, type ModelFields } from './modelFile';
+import { HyetographChart, type ChartInput } from './chart';
+import { loadHyetra, type FacadeForm, type FacadeOptions, type FacadeStorms, type Hyetra } from './facade';
 import { IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
 import { stormsOf, type Storm } from './storms';
 import { RowTable } from './table';
@@ -11,9 +10,15 @@ function element<T extends HTMLElement>(id: string): T {
     return document.getElementById(id) as T;
 }
 
+// The size the desktop lays its book chart out at, in CSS pixels, and the print resolution the
+// book's picture is drawn for.
+const BookChartWidth = 553;
+const BookChartHeight = 400;
+const BookDotsPerInch = 300;
+const CssPixelsPerInch = 96;
+
 interface Shown {
-    model: string | Uint8Array;   // as the facade took it: the form's text or a file's bytes
-    fields: ModelFields;
+    model: string | Uint8Array;   // as the facade took it: a model file's text or bytes
     result: FacadeStorms;
     storms: Storm[];
     selected: number;
@@ -23,26 +28,27 @@ class Page {
     private options: PageOptions = loadOptions();
     private shown!: Shown;
     private modelFileName = '雨型.txt';
-    private readonly sign: string;
     private readonly chart = new HyetographChart(element('chart'), row => this.table.mark(row));
     private readonly table = new RowTable(element('table'), row => this.markRow(row));
 
     constructor(private readonly hyetra: Hyetra) {
-        const startUp = hyetra.startUpModelText();
-        this.sign = signOf(startUp);
         this.wire();
-        this.compute(startUp, fieldsOf(startUp));
+        this.compute(hyetra.startUpModelText());
     }
 
-    // Computes `model`; on success it becomes the page's model, otherwise the facade's message
-    // is shown and the page keeps what it had.
-    private compute(model: string | Uint8Array, fields: ModelFields, options = this.options): boolean {
-        const result = this.hyetra.computeStorms(model, {
+    private facadeOptions(options = this.options): FacadeOptions {
+        return {
             precision: options.precision,
             calcByShow: options.calcByShow,
             intensityUnit: options.intensityUnit,
             swmmFormat: 'intensity',
-        });
+        };
+    }
+
+    // Computes `model`; on success it becomes the page's model, otherwise the facade's message
+    // is shown and the page keeps what it had.
+    private compute(model: string | Uint8Array, options = this.options): boolean {
+        const result = this.hyetra.computeStorms(model, this.facadeOptions(options));
         if (result.error !== '') {
             showMessage(result.error);
             return false;
@@ -50,25 +56,37 @@ class Page {
         const storms = stormsOf(result);
         const selected = this.shown && this.shown.storms.length === storms.length ? this.shown.selected : 0;
         this.options = options;
-        this.shown = { model, fields, result, storms, selected };
+        this.shown = { model, result, storms, selected };
         const chooser = element<HTMLSelectElement>('storm-chooser');
         chooser.replaceChildren(...storms.map((storm, k) => new Option(storm.caption, String(k))));
-        chooser.value = String(selected);
+        showSummary(result.summary);
         element('set-panel').hidden = storms.length < 2;
         this.draw();
         return true;
     }
 
-    private draw(): void {
-        const { storms, selected, fields } = this.shown;
+    private chartInput(): ChartInput {
+        const { storms, selected, result } = this.shown;
         const unit = IntensityUnits.find(u => u.token === this.options.intensityUnit) ?? IntensityUnits[0];
-        this.chart.show({
-            storms, selected, steps: fields.method === 'block', endTime: Number(fields.stormTime),
+        return {
+            storms, selected, steps: result.form.method === 'block', endTime: Number(result.form.stormTime),
             unitText: unit.text, options: this.options,
-        });
+        };
+    }
+
+    private draw(): void {
+        const { storms, selected } = this.shown;
+        this.chart.show(this.chartInput());
         this.table.show(storms[selected].header, storms[selected].rows);
+        element<HTMLSelectElement>('storm-chooser').value = String(selected);
+        element('storm-summary').querySelectorAll('tbody tr').forEach((row, k) => row.classList.toggle('marked', k === selected));
         element<HTMLInputElement>('overall-shown').checked = this.options.overallShown;
         element<HTMLInputElement>('intensity-shown').checked = this.options.intensityShown;
+    }
+
+    private select(storm: number): void {
+        this.shown.selected = storm;
+        this.draw();
     }
 
     private markRow(row: number): void {
@@ -76,43 +94,83 @@ class Page {
         this.chart.mark(row);
     }
 
+    // Options that change the facade's texts recompute; the others only redraw.
     private changeOptions(options: PageOptions): boolean {
-        if (!this.compute(this.shown.model, this.shown.fields, options))
-            return false;
+        const recompute = options.precision !== this.options.precision || options.calcByShow !== this.options.calcByShow ||
+            options.intensityUnit !== this.options.intensityUnit;
+        if (recompute) {
+            if (!this.compute(this.shown.model, options))
+                return false;
+        } else {
+            this.options = options;
+            this.draw();
+        }
         saveOptions(options);
         return true;
     }
 
     // The name the desktop gives a storm's files: the shown storm's P, then T and r as in the model.
     private fileName(prefix: string, extension: string): string {
-        const { storms, selected, fields } = this.shown;
-        return `${prefix}${storms[selected].caption} t=${fields.stormTime}分 r=${fields.peakRatio}${extension}`;
+        const { storms, selected, result } = this.shown;
+        return `${prefix}${storms[selected].caption} t=${result.form.stormTime}分 r=${result.form.peakRatio}${extension}`;
+    }
+
+    // The chart as the book prints it: laid out at the desktop's size, drawn for 300 dpi.
+    private bookChart(): Uint8Array {
+        const host = document.body.appendChild(document.createElement('div'));
+        host.className = 'offscreen-chart';
+        host.style.width = `${BookChartWidth}px`;
+        host.style.height = `${BookChartHeight}px`;
+        const chart = new HyetographChart(host, () => {});
+        try {
+            chart.show(this.chartInput());
+            return chart.picture(BookDotsPerInch / CssPixelsPerInch);
+        } finally {
+            chart.dispose();
+            host.remove();
+        }
     }
 
     private wire(): void {
         element('new-model').addEventListener('click', () => this.openModelForm());
         element('show-options').addEventListener('click', () => this.openOptions());
         element('storm-chooser').addEventListener('change', event => {
-            this.shown.selected = Number((event.target as HTMLSelectElement).value);
-            this.draw();
+            this.select(Number((event.target as HTMLSelectElement).value));
+        });
+        element('storm-summary').addEventListener('click', event => {
+            const row = (event.target as HTMLElement).closest('tbody tr');
+            if (row)
+                this.select([...row.parentElement!.children].indexOf(row));
         });
         for (const [id, key] of [['overall-shown', 'overallShown'], ['intensity-shown', 'intensityShown']] as const)
             element<HTMLInputElement>(id).addEventListener('change', event => {
                 this.changeOptions({ ...this.options, [key]: (event.target as HTMLInputElement).checked });
             });
 
+        const options = () => this.facadeOptions();
         element('save-csv').addEventListener('click', () => {
             const set = this.shown.storms.length > 1;
             download(this.fileName(set ? '芝加哥雨型' : '芝加哥雨型计算数据', '.csv'), this.shown.result.csv, 'text/csv');
         });
         element('save-swmm').addEventListener('click', () => {
-            if (this.shown.result.swmmError !== '')
-                showMessage(this.shown.result.swmmError);
-            else
-                download(this.fileName('芝加哥雨型', '.inp'), this.shown.result.swmm, 'text/plain');
+            offerText(this.hyetra.swmmProject(this.shown.model, options()), this.fileName('芝加哥雨型', '.inp'));
+        });
+        element('save-series').addEventListener('click', () => {
+            offerText(this.hyetra.stormSeries(this.shown.model, options()), this.fileName('芝加哥雨型', '.txt'));
+        });
+        element('save-word').addEventListener('click', () => {
+            offerDocument(this.hyetra.wordTableDocument(this.shown.model, options(), this.shown.selected));
+        });
+        element('save-book').addEventListener('click', () => {
+            const png = this.bookChart();
+            offerDocument(this.hyetra.calcBookDocument(this.shown.model, options(),
+                { png, layoutWidth: BookChartWidth, layoutHeight: BookChartHeight }));
+        });
+        element('save-picture').addEventListener('click', () => {
+            download(this.fileName('芝加哥雨型', '.png'), this.chart.picture(Math.max(1, window.devicePixelRatio)), 'image/png');
         });
         element('save-model').addEventListener('click', () => {
-            download(this.modelFileName, modelFileText(this.sign, this.shown.fields), 'text/plain');
+            download(this.modelFileName, this.shown.result.modelFile, 'text/plain');
         });
         const fileInput = element<HTMLInputElement>('model-file');
         element('open-model').addEventListener('click', () => fileInput.click());
@@ -121,8 +179,7 @@ class Page {
             fileInput.value = '';
             if (!file)
                 return;
-            const bytes = new Uint8Array(await file.arrayBuffer());
-            if (this.compute(bytes, fieldsOf(decodeModelFile(bytes))))
+            if (this.compute(new Uint8Array(await file.arrayBuffer())))
                 this.modelFileName = file.name;
         });
     }
@@ -130,23 +187,32 @@ class Page {
     private openModelForm(): void {
         const dialog = element<HTMLDialogElement>('model-dialog');
         const form = element<HTMLFormElement>('model-form');
-        for (const [name, value] of Object.entries(this.shown.fields))
-            (form.elements.namedItem(name) as HTMLInputElement).value = value;
-        (form.elements.namedItem('formulaForm') as HTMLSelectElement).value = 'i';
+        const field = (name: string) => form.elements.namedItem(name) as HTMLInputElement | HTMLSelectElement;
+        const formulaForm = field('formulaForm');
+        const showFormulaForm = () => {
+            const q = formulaForm.value === 'q';
+            form.querySelectorAll<HTMLElement>('.i-form').forEach(part => (part.hidden = q));
+            form.querySelectorAll<HTMLElement>('.q-form').forEach(part => (part.hidden = !q));
+            (field('a1') as HTMLInputElement).placeholder = q ? 'Aq' : 'A1';
+        };
+        const shownForm = this.shown.result.form;
+        for (const name of Object.keys(shownForm) as (keyof FacadeForm)[])
+            field(name).value = shownForm[name];
+        showFormulaForm();
+        formulaForm.onchange = showFormulaForm;
         form.onsubmit = event => {
             event.preventDefault();
             if ((event.submitter as HTMLButtonElement | null)?.value === 'cancel') {
                 dialog.close();
                 return;
             }
-            const value = (name: keyof ModelFields) => (form.elements.namedItem(name) as HTMLInputElement).value;
-            const fields: ModelFields = {
-                a1: value('a1'), c: value('c'), b: value('b'), n: value('n'),
-                lgLn: value('lgLn') === '1' ? '1' : '0',
-                returnPeriods: value('returnPeriods'), stormTime: value('stormTime'), peakRatio: value('peakRatio'),
-                step: value('step'), method: value('method') === 'block' ? 'block' : 'point',
-            };
-            if (this.compute(modelFileText(this.sign, fields), fields))
+            const typed = Object.fromEntries(Object.keys(shownForm).map(name => [name, field(name).value])) as unknown as FacadeForm;
+            const file = this.hyetra.modelFileFromForm(typed);
+            if (file.error !== '') {
+                showMessage(file.error, file.focus === '' ? undefined : field(file.focus));
+                return;
+            }
+            if (this.compute(file.text))
                 dialog.close();
         };
         dialog.showModal();
@@ -185,16 +251,46 @@ class Page {
     }
 }
 
-function showMessage(text: string): void {
+// The set's summary (P, H, average and peak i) as the facade wrote it.
+function showSummary(summary: string): void {
+    const [header, ...rows] = summary.split('\n').filter(line => line !== '').map(line => line.split('\t'));
+    const table = element<HTMLTableElement>('storm-summary');
+    const row = (cells: string[], tag: 'th' | 'td') => {
+        const tr = document.createElement('tr');
+        tr.append(...cells.map(text => Object.assign(document.createElement(tag), { textContent: text })));
+        return tr;
+    };
+    table.tHead!.replaceChildren(row(header, 'th'));
+    table.tBodies[0].replaceChildren(...rows.map(cells => row(cells, 'td')));
+}
+
+// The message in the 提示 box; closing it puts the cursor in the field it is about.
+function showMessage(text: string, focus?: HTMLElement): void {
     element('message-text').textContent = text;
     const dialog = element<HTMLDialogElement>('message-dialog');
+    dialog.onclose = () => focus?.focus();
     if (!dialog.open)
         dialog.showModal();
 }
 
-// Offers `text` as a file: the facade's texts are UTF-8, as the desktop writes them.
-function download(name: string, text: string, type: string): void {
-    const url = URL.createObjectURL(new Blob([text], { type }));
+function offerText(file: { error: string; text: string }, name: string): void {
+    if (file.error !== '')
+        showMessage(file.error);
+    else
+        download(name, file.text, 'text/plain');
+}
+
+function offerDocument(document: { error: string; bytes: Uint8Array; fileName: string }): void {
+    if (document.error !== '')
+        showMessage(document.error);
+    else
+        download(document.fileName, document.bytes,
+            'application/vnd.openxmlformats-officedocument.wordprocessingml.document');
+}
+
+// Offers `content` as a file: the facade's texts are UTF-8, as the desktop writes them.
+function download(name: string, content: string | Uint8Array, type: string): void {
+    const url = URL.createObjectURL(new Blob([content as BlobPart], { type }));
     const link = document.createElement('a');
     link.href = url;
     link.download = name;

@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { inflateRawSync } from 'node:zlib';
+import { assertSameParts, documentText, unzip } from './docx.mjs';
 
 const root = new URL('../../', import.meta.url).pathname;
 const cliPath = process.env.HYETRA_CLI ?? join(root, 'build/cli/hyetra-cli');
@@ -58,50 +58,6 @@ function modelText(lines = {}) {
     return text;
 }
 
-// The file entries of a zip archive by name, read through its central directory.
-function unzip(bytes) {
-    const zip = Buffer.from(bytes);
-    const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
-    assert.ok(end >= 0, 'no end of central directory');
-    const count = zip.readUInt16LE(end + 10);
-    let at = zip.readUInt32LE(end + 16);
-    const entries = new Map();
-    for (let i = 0; i < count; ++i) {
-        assert.equal(zip.readUInt32LE(at), 0x02014b50, 'bad central directory entry');
-        const method = zip.readUInt16LE(at + 10);
-        const packedSize = zip.readUInt32LE(at + 20);
-        const size = zip.readUInt32LE(at + 24);
-        const nameLength = zip.readUInt16LE(at + 28);
-        const extraLength = zip.readUInt16LE(at + 30);
-        const commentLength = zip.readUInt16LE(at + 32);
-        const local = zip.readUInt32LE(at + 42);
-        const name = zip.toString('utf8', at + 46, at + 46 + nameLength);
-        assert.equal(zip.readUInt32LE(local), 0x04034b50, `bad local header of ${name}`);
-        const data = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
-        const packed = zip.subarray(data, data + packedSize);
-        assert.ok(method === 0 || method === 8, `${name}: compression method ${method}`);
-        const content = method === 8 ? inflateRawSync(packed) : packed;
-        assert.equal(content.length, size, `${name}: size`);
-        entries.set(name, content);
-        at += 46 + nameLength + extraLength + commentLength;
-    }
-    return entries;
-}
-
-// Two archives hold the same entries with the same content, document.xml compared as text for
-// a readable difference.
-function assertSameParts(actual, expected) {
-    assert.deepEqual([...actual.keys()], [...expected.keys()]);
-    assert.equal(actual.get('word/document.xml').toString('utf8'), expected.get('word/document.xml').toString('utf8'));
-    for (const [name, content] of expected)
-        assert.ok(actual.get(name).equals(content), `${name} differs`);
-}
-
-// The document's text, markup removed.
-function documentText(parts) {
-    return parts.get('word/document.xml').toString('utf8').replace(/<[^>]*>/g, '');
-}
-
 function document(result) {
     assert.equal(result.error, '', 'no document');
     assert.ok(result.bytes instanceof Uint8Array);
@@ -124,10 +80,20 @@ function compute(text, options = {}) {
     return storms;
 }
 
+// A text file of the facade (swmmProject, stormSeries) that must not be refused.
+function textFile(result) {
+    assert.equal(result.error, '');
+    return result.text;
+}
+
+function swmm(text, options = {}) {
+    return textFile(hyetra.swmmProject(text, { ...defaults, ...options }));
+}
+
 test('the start-up storm: CSV, SWMM and the totals as hyetra-cli writes them', () => {
     const storms = compute(modelText());
     assertBytes(storms.csv, cli());
-    assertBytes(storms.swmm, cliFile('--swmm'));
+    assertBytes(swmm(modelText()), cliFile('--swmm'));
     const [p, t, r, overall, average] = storms.labels.split('\n');
     assert.deepEqual([p, t, r], ['重现期   P=2年', '降雨历时t=120min', '峰值比例r=0.4']);
     assertBytes(`${overall}\r\n${average}\r\n`, cli('--summary'));
@@ -135,9 +101,11 @@ test('the start-up storm: CSV, SWMM and the totals as hyetra-cli writes them', (
 
 test('a set of two return periods in 5-minute blocks', () => {
     const args = ['--method', 'block', '--step', '5', '--P', '2,5'];
-    const storms = compute(modelText({ 时段: 5, 计算方法: 'block', 重现期组: '2,5' }));
+    const text = modelText({ 时段: 5, 计算方法: 'block', 重现期组: '2,5' });
+    const storms = compute(text);
     assertBytes(storms.csv, cli(...args));
-    assertBytes(storms.swmm, cliFile('--swmm', ...args));
+    assertBytes(swmm(text), cliFile('--swmm', ...args));
+    assertBytes(textFile(hyetra.stormSeries(text, defaults)), cliFile('--series', ...args));
     const labels = storms.labels.split('\n');
     assert.deepEqual([labels[0], labels[5]], ['重现期   P=2年', '重现期   P=5年']);
     const summary = cli(...args, '--summary').toString('utf8').split('\r\n');
@@ -148,9 +116,9 @@ test('half-minute steps of a fractional P, in mm/h with 7 decimals and rounded i
     const args = ['--T', '100', '--P', '2.5', '--step', '0.5', '--unit', 'mm/h', '--precision', '7', '--calc-by-show',
         '--swmm-format', 'volume'];
     const options = { precision: 7, calcByShow: true, intensityUnit: 'mm/h', swmmFormat: 'volume' };
-    const storms = compute(modelText({ 降雨历时: 100, 重现期: 2.5, 时段: 0.5 }), options);
-    assertBytes(storms.csv, cli(...args));
-    assertBytes(storms.swmm, cliFile('--swmm', ...args));
+    const text = modelText({ 降雨历时: 100, 重现期: 2.5, 时段: 0.5 });
+    assertBytes(compute(text, options).csv, cli(...args));
+    assertBytes(swmm(text, options), cliFile('--swmm', ...args));
 });
 
 test('a q-form formula with a step that does not divide T', () => {
@@ -159,7 +127,7 @@ test('a q-form formula with a step that does not divide T', () => {
         公式形式: 'q', Aq: 1602.8827 });
     const storms = compute(text);
     assertBytes(storms.csv, cli(...args));
-    assertBytes(storms.swmm, cliFile('--swmm', ...args));
+    assertBytes(swmm(text), cliFile('--swmm', ...args));
 });
 
 test('a GB18030 model file gives the storm of its UTF-8 text', () => {
@@ -184,10 +152,45 @@ test('a bad value gets the message hyetra-cli gives for the same file', () => {
 });
 
 test('a step SWMM cannot take leaves the table and says why', () => {
-    const storms = compute(modelText({ 时段: 0.1234 }));
-    assert.notEqual(storms.csv, '');
-    assert.equal(storms.swmm, '');
-    assert.match(storms.swmmError, /0\.1234/);
+    const text = modelText({ 时段: 0.1234 });
+    assert.notEqual(compute(text).csv, '');
+    const project = hyetra.swmmProject(text, defaults);
+    assert.equal(project.text, '');
+    assert.match(project.error, /0\.1234/);
+});
+
+test('the new-model form: the model\'s texts in, the same model file out', () => {
+    const startUp = modelText();
+    const { form, modelFile } = compute(startUp);
+    assert.equal(modelFile, startUp);
+    assert.deepEqual({ ...form }, { a1: '9.5981', c: '0.846', b: '7', n: '0.656', lgLn: '0', returnPeriods: '2',
+        stormTime: '120', peakRatio: '0.4', step: '1', method: 'point', formulaForm: 'i' });
+    assert.deepEqual({ ...hyetra.modelFileFromForm(form) }, { error: '', focus: '', text: startUp });
+});
+
+test('a q-form set typed into the form computes as hyetra-cli --q-form and shows as typed', () => {
+    const typed = { a1: '1602.8827', c: '0.846', b: '7', n: '0.656', lgLn: '0', returnPeriods: '1，2,5', stormTime: '100',
+        peakRatio: '0.4', step: '15', method: 'block', formulaForm: 'q' };
+    const file = hyetra.modelFileFromForm(typed);
+    assert.equal(file.error, '');
+    const storms = compute(file.text);
+    assertBytes(storms.csv, cli('--q-form', '--a1', '1602.8827', '--T', '100', '--step', '15', '--method', 'block', '--P', '1,2,5'));
+    assert.deepEqual({ ...storms.form }, { ...typed, returnPeriods: '1,2,5' });
+    const [header, ...rows] = storms.summary.trimEnd().split('\n').map(line => line.split('\t'));
+    assert.equal(header.length, 4);
+    assert.deepEqual(rows.map(row => row[0]), ['1', '2', '5']);
+});
+
+test('the form refuses as the window\'s dialog does: first problem, its field', () => {
+    const { form } = compute(modelText());
+    for (const [change, error, focus] of [
+        [{ b: ' ', peakRatio: '1' }, '[b]不能为空！', 'b'],
+        [{ step: '' }, '时段不能为空！', 'step'],
+        [{ peakRatio: '1', b: 'x' }, '峰值比例只能取值(0~1)之间，不包括0和1', 'peakRatio'],
+        [{ b: '7,5' }, '输入的数据有错误，只能输入数字，请重新检查', ''],
+        [{ step: '200' }, '时段必须大于0，且不超过降雨历时', 'step'],
+    ])
+        assert.deepEqual({ ...hyetra.modelFileFromForm({ ...form, ...change }) }, { error, focus, text: '' }, JSON.stringify(change));
 });
 
 test('the Word table has the content of hyetra-cli --docx', () => {

@@ -5,7 +5,7 @@
 //   node --test web/test/page.test.mjs
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -13,6 +13,7 @@ import { extname, join } from 'node:path';
 import { after, before, beforeEach, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { assertSameParts, documentText, unzip } from './docx.mjs';
 
 const root = new URL('../../', import.meta.url).pathname;
 const cliPath = process.env.HYETRA_CLI ?? join(root, 'build/cli/hyetra-cli');
@@ -162,6 +163,76 @@ test('the start-up storm: labels, table, CSV and SWMM downloads as hyetra-cli wr
     const swmm = await download('#save-swmm');
     assert.equal(swmm.name, '芝加哥雨型P=2年 t=120分 r=0.4.inp');
     assert.ok(swmm.bytes.equals(cliFile('--swmm')));
+    const series = await download('#save-series');
+    assert.equal(series.name, '芝加哥雨型P=2年 t=120分 r=0.4.txt');
+    assert.ok(series.bytes.equals(cliFile('--series')));
+});
+
+test('the Word table, the calculation book and the chart\'s picture', async () => {
+    const word = await download('#save-word');
+    assert.equal(word.name, '芝加哥雨型计算数据P=2年 T=120分 R=0.4.docx');
+    assertSameParts(unzip(word.bytes), unzip(cliFile('--docx')));
+
+    // The book is hyetra-cli's but for the chart, which the page draws: laid out at the same
+    // size, drawn for 300 dpi.
+    const book = await download('#save-book');
+    assert.equal(book.name, '芝加哥雨型计算书P=2年 T=120分 R=0.4.docx');
+    const parts = unzip(book.bytes);
+    const expected = unzip(cliFile('--book'));
+    assert.deepEqual([...parts.keys()], [...expected.keys()]);
+    assert.equal(documentText(parts), documentText(expected));
+    assert.equal(parts.get('word/document.xml').toString('utf8'), expected.get('word/document.xml').toString('utf8'));
+    assert.doesNotMatch(documentText(parts), /【\*/);
+    const chart = parts.get('word/media/image1.png');
+    assert.ok(chart.subarray(1, 4).equals(Buffer.from('PNG')));
+    assert.ok(Math.abs(chart.readUInt32BE(16) - 553 * 300 / 96) < 2, `${chart.readUInt32BE(16)} pixels wide`);
+
+    const picture = await download('#save-picture');
+    assert.equal(picture.name, '芝加哥雨型P=2年 t=120分 r=0.4.png');
+    assert.ok(picture.bytes.subarray(1, 4).equals(Buffer.from('PNG')));
+
+    const manual = await page.$eval('#show-manual', link => link.getAttribute('href'));
+    assert.ok(existsSync(join(site, decodeURIComponent(manual))), `${manual} is not in the site`);
+});
+
+test('hovering a bar brings its row into view and frames it', async () => {
+    const box = await (await page.$('#chart')).boundingBox();
+    const [left, right] = [box.x + 70, box.x + box.width - 80];
+    // The depth bars hang from the top of the plot; the 110th minute is far below the table's fold.
+    const wanted = 110;
+    const slot = (right - left) / 120;
+    let marked;
+    for (let dx = -2; dx <= 2 && !marked; dx += 0.5) {
+        await page.mouse.move(left + (wanted + 0.5) * slot + dx, box.y + 30);
+        marked = await page.$eval('#table .grid-body', body => {
+            const row = body.querySelector('.grid-row.marked');
+            if (!row)
+                return undefined;
+            const [rowBox, bodyBox] = [row.getBoundingClientRect(), body.getBoundingClientRect()];
+            return { time: row.firstChild.textContent, inView: rowBox.top >= bodyBox.top && rowBox.bottom <= bodyBox.bottom };
+        });
+    }
+    assert.ok(marked, 'no row framed');
+    assert.ok(Math.abs(Number(marked.time) - wanted) <= 2, `row ${marked.time} framed`);
+    assert.ok(marked.inView);
+});
+
+test('a q-form set typed into the form: the summary chooses the storm, the model saves as typed', async () => {
+    await submitModelForm({ formulaForm: 'q', a1: '1602.8827', returnPeriods: '1,2,5', stormTime: '100', step: '15',
+        method: 'block' });
+    await page.waitForSelector('#model-dialog:not([open])');
+    const args = ['--q-form', '--a1', '1602.8827', '--T', '100', '--step', '15', '--method', 'block', '--P', '1,2,5'];
+    assert.ok((await download('#save-csv')).bytes.equals(cli(...args)));
+    const summary = await page.$$eval('#storm-summary tbody tr', rows => rows.map(row => row.firstChild.textContent));
+    assert.deepEqual(summary, ['1', '2', '5']);
+    await page.click('#storm-summary tbody tr:nth-child(3)');
+    assert.equal((await chartLabels())[0], '重现期   P=5年');
+    assert.equal(await page.$eval('#storm-chooser', chooser => chooser.value), '2');
+    const model = (await download('#save-model')).bytes.toString('utf8');
+    assert.match(model, /\r\n公式形式=q\r\nAq=1602\.8827\r\n/);
+    await page.click('#new-model');
+    assert.equal(await page.$eval('#model-form [name="a1"]', field => field.value), '1602.8827');
+    assert.equal(await page.$eval('#model-form [name="formulaForm"]', field => field.value), 'q');
 });
 
 test('a set of return periods in blocks, typed into the form', async () => {
@@ -185,9 +256,31 @@ test('a set of return periods in blocks, typed into the form', async () => {
     await screenshot('set.png');
 });
 
-test('a bad value gets the facade\'s message and the form keeps what was typed', async () => {
+test('the form refuses as the window\'s dialog does, keeps what was typed and puts the cursor on the field', async () => {
     const before = await tableRows();
-    await submitModelForm({ b: '7,5' });
+    for (const [values, expected, focus] of [
+        [{ b: '7,5' }, '输入的数据有错误，只能输入数字，请重新检查', null],
+        [{ b: '', peakRatio: '1' }, '[b]不能为空！', 'b'],
+        [{ peakRatio: '1' }, '峰值比例只能取值(0~1)之间，不包括0和1', 'peakRatio'],
+        [{ step: '200' }, '时段必须大于0，且不超过降雨历时', 'step'],
+    ]) {
+        await submitModelForm(values);
+        assert.equal(await message(), expected);
+        if (values.b === '7,5')
+            await screenshot('message.png');
+        await page.click('#message-ok');
+        assert.equal(await page.$eval('#model-dialog', dialog => dialog.open), true);
+        for (const [name, value] of Object.entries(values))
+            assert.equal(await page.$eval(`#model-form [name="${name}"]`, field => field.value), value);
+        if (focus)
+            assert.equal(await page.evaluate(() => document.activeElement.name), focus);
+        await page.click('#model-cancel');
+    }
+    assert.deepEqual(await tableRows(), before);
+});
+
+test('a model file the facade refuses gets hyetra-cli\'s message and changes nothing', async () => {
+    const before = await tableRows();
     const path = join(scratch, 'bad.txt');
     writeFileSync(path, startUpModel.replace('\r\nb=7\r\n', '\r\nb=7,5\r\n'));
     let expected = '';
@@ -195,12 +288,9 @@ test('a bad value gets the facade\'s message and the form keeps what was typed',
         expected = e.stderr.toString('utf8').replace(`hyetra-cli: ${path}`, 'model').trimEnd();
         return e.status === 1;
     });
+    await (await page.$('#model-file')).uploadFile(path);
     assert.equal(await message(), expected);
-    await screenshot('message.png');
     await page.click('#message-ok');
-    assert.equal(await page.$eval('#model-dialog', dialog => dialog.open), true);
-    assert.equal(await page.$eval('#model-form [name="b"]', field => field.value), '7,5');
-    await page.click('#model-cancel');
     assert.deepEqual(await tableRows(), before);
 });
 
