@@ -47,6 +47,17 @@ void InsertChart(TDocxDocument &doc, const TBookPicture &chart)
         range.InsertPicture(chart.png);
 }
 
+// A summary header too long for its column breaks before its unit rather than being spread
+// over the column by the justified paragraph: "Average intensity i (mm/min)" becomes two lines.
+// Headers that keep their unit close ("平均雨强i(mm/min)") stay as they are.
+std::string SummaryColumnHeader(std::string header)
+{
+    const std::size_t unit = header.rfind(" (");
+    if (unit != std::string::npos)
+        header.replace(unit, 1, "\r\n");
+    return header;
+}
+
 // Where the tables of a set go before they are inserted: never text a book keeps.
 std::string TableMark(std::size_t k) { return "【*表" + std::to_string(k) + "*】"; }
 
@@ -156,7 +167,7 @@ void BuildDesignStormBook(TDocxDocument &doc, const TExpressionObject &model, co
     const double widths[] = {80, 95, 120, 120}; // points, the text width
     std::vector<TTextColumn> columns;
     for (std::size_t c = 0; c < header.size(); ++c)
-        columns.push_back({header[c], widths[c]});
+        columns.push_back({SummaryColumnHeader(header[c]), widths[c]});
     InsertTextTable(
         doc, columns, static_cast<int>(storms.size()),
         [&](int row, int column) {

@@ -165,8 +165,9 @@ TEST(EnglishCalcBook, DesignStormBookIsEnglishWithTheChineseFigures)
     }
     EXPECT_EQ(test::ParagraphText(tables[3].previous_sibling()), "Summary of results:");
     EXPECT_EQ(test::TableTexts(tables[3]).front(),
-              (std::vector<std::string>{"Return period P (years)", "Total depth H (mm)",
-                                        "Average intensity i (L/(s·hm²))", "Peak intensity (L/(s·hm²))"}));
+              (std::vector<std::string>{"Return period P\n(years)", "Total depth H\n(mm)",
+                                        "Average intensity i\n(L/(s·hm²))", "Peak intensity\n(L/(s·hm²))"}))
+        << "each unit on a line of its own";
 
     EXPECT_EQ(TableFigures(english), TableFigures(chinese));
     EXPECT_EQ(Equations(english), Equations(chinese));
