@@ -26,6 +26,9 @@ constexpr char DecimalPoint = '.';
 
 TTextOptions TextOptionsOf(const TFacadeOptions &options)
 {
+    // As the options' spin box and hyetra-cli --precision take it.
+    if (options.precision < 1 || options.precision > 99)
+        throw std::invalid_argument("precision must be between 1 and 99, not " + std::to_string(options.precision));
     const auto unit = IntensityUnitFromToken(options.intensityUnit);
     if (!unit)
         throw std::invalid_argument("unknown intensity unit '" + options.intensityUnit + "'");

@@ -2,7 +2,7 @@
 // change; what the facade refuses is shown as its message and changes nothing.
 import { HyetographChart, type ChartInput } from './chart';
 import { loadHyetra, type FacadeForm, type FacadeOptions, type FacadeStorms, type Hyetra } from './facade';
-import { IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
+import { defaultOptions, IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
 import { stormsOf, type Storm } from './storms';
 import { RowTable } from './table';
 
@@ -33,7 +33,10 @@ class Page {
 
     constructor(private readonly hyetra: Hyetra) {
         this.wire();
-        this.compute(hyetra.startUpModelText());
+        // Stored options the facade refuses (edited by hand) give way to the defaults, after their message.
+        const startUp = hyetra.startUpModelText();
+        if (!this.compute(startUp))
+            this.compute(startUp, defaultOptions());
     }
 
     private facadeOptions(options = this.options): FacadeOptions {

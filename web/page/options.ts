@@ -33,11 +33,29 @@ export function defaultOptions(): PageOptions {
 // Stored options over the defaults: a key an older page did not store keeps its default, and
 // storage that is not ours (edited by hand, another page's) gives the defaults.
 export function loadOptions(): PageOptions {
+    const options = defaultOptions();
+    let stored: Record<string, unknown> = {};
     try {
-        return { ...defaultOptions(), ...JSON.parse(localStorage.getItem(StorageKey) ?? '{}') as Partial<PageOptions> };
+        stored = JSON.parse(localStorage.getItem(StorageKey) ?? '{}');
     } catch {
-        return defaultOptions();
+        return options;
     }
+    // A stored value of another type than the default's is not ours and keeps the default.
+    const sameType = (key: keyof PageOptions) => typeof stored?.[key] === typeof options[key];
+    const labels = stored?.labels;
+    if (Array.isArray(labels) && labels.length === LabelCount && labels.every(shown => typeof shown === 'boolean'))
+        options.labels = labels;
+    if (sameType('overallShown'))
+        options.overallShown = stored.overallShown as boolean;
+    if (sameType('intensityShown'))
+        options.intensityShown = stored.intensityShown as boolean;
+    if (Number.isInteger(stored?.precision))
+        options.precision = stored.precision as number;
+    if (sameType('calcByShow'))
+        options.calcByShow = stored.calcByShow as boolean;
+    if (IntensityUnits.some(unit => unit.token === stored?.intensityUnit))
+        options.intensityUnit = stored.intensityUnit as string;
+    return options;
 }
 
 export function saveOptions(options: PageOptions): void {

@@ -312,6 +312,14 @@ test('options: precision and unit follow hyetra-cli and stay after a reload', as
     await check();
     await page.reload();
     await check();
+
+    // Options stored by hand that the facade refuses: its message, then the defaults.
+    await page.evaluate(() => localStorage.setItem('hyetra.options', JSON.stringify({ precision: 0, calcByShow: 'yes' })));
+    await page.reload();
+    assert.equal(await message(), 'precision must be between 1 and 99, not 0');
+    await page.click('#message-ok');
+    const shown = await tableRows();
+    assert.deepEqual(shown, csvRows(cli()).slice(1, shown.length + 1));
 });
 
 test('a GB18030 model file opens, computes as hyetra-cli and saves as the same model in UTF-8', async () => {
