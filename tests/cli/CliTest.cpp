@@ -461,10 +461,13 @@ TEST_F(CliEnglishDocuments, FollowTheLanguage)
         const test::TReadBack table(test::FileBytes(Path("table.docx")));
         EXPECT_EQ(test::BodyParagraphTexts(book.Body()).front(), c.title);
         const bool english = std::string(c.arguments).find("--lang en") != std::string::npos;
-        for (const test::TReadBack *document : {&book, &table})
-            for (const char *part : {"word/document.xml", "word/footer1.xml", "docProps/core.xml"})
-                if (document->parts.count(part))
+        for (const test::TReadBack *document : {&book, &table}) {
+            for (const char *part : {"word/document.xml", "word/footer1.xml", "docProps/core.xml"}) {
+                if (document->parts.count(part)) {
                     EXPECT_EQ(test::FirstChineseCharacter(document->parts.at(part)).empty(), english) << part;
+                }
+            }
+        }
         EXPECT_EQ(test::TableTexts(test::BodyTables(table.Body()).at(0)).front().front(),
                   english ? "Time (min)" : "时间(min)");
     }

@@ -48,9 +48,11 @@ std::vector<std::vector<std::string>> TableFigures(const TReadBack &back)
 
 void ExpectNoChinese(const TReadBack &back)
 {
-    for (const char *part : WordParts)
-        if (back.parts.count(part))
+    for (const char *part : WordParts) {
+        if (back.parts.count(part)) {
             EXPECT_EQ(test::FirstChineseCharacter(back.parts.at(part)), "") << part;
+        }
+    }
 }
 
 std::vector<std::string> ParagraphsFrom(const TReadBack &back, const std::string &first, std::size_t count)
