@@ -1,5 +1,9 @@
 // The hyetograph as the desktop draws it: intensity curves on the left axis, the cumulative
 // depth as bars hanging from the inverted right axis, and the five labels, which can be dragged.
+// A week of minutes is ten times more bars than the chart has pixel columns, so what ECharts gets
+// is what a column can show: one bar a column, as long as its longest and in the colour of its
+// first, as the desktop draws them, and of each curve the first, lowest, highest and last point a
+// column. Hover and the mark look at every row.
 import { BarChart, LineChart } from 'echarts/charts';
 import { AriaComponent, GraphicComponent, GridComponent, LegendComponent } from 'echarts/components';
 import * as echarts from 'echarts/core';
@@ -15,10 +19,14 @@ const MarkColour = 'rgb(220,0,0)';
 // The bars take these in turn; a set's curves take the storm palette in the set's order.
 const BarPalette = ['#0080ff', '#e63c3c', '#28aa46', '#fabe00', '#8c50c8', '#00aaaa', '#f078b4', '#828214', '#6e6e6e', '#c8641e'];
 const StormPalette = [IntensityColour, '#c81e1e', '#1e8c3c', '#783cb4', '#0096a0', '#a06414', '#dc46a0', '#5a5a5a'];
-const GridLeft = 70;
+const Grid = { left: 70, right: 80, top: 20, bottom: 50 };
 const LabelStartOffset = 25;
 const LabelStartTops = [95, 118, 140, 162, 184];
 const BarWidthRatio = 0.6;
+const MostPointMarks = 500;   // more points than this draw as a bare line
+const HoverReach = 5;         // pixels from a point, or beside a bar, that still hover it
+const PointMarkSize = 7;
+const MarkedBarWidth = 3;     // a marked bar shows at least this wide
 
 export interface ChartInput {
     storms: Storm[];
@@ -29,7 +37,7 @@ export interface ChartInput {
     options: PageOptions;
 }
 
-function maximum(values: number[]): number {
+function maximum(values: Float64Array): number {
     let largest = 0;
     for (const v of values)
         if (v > largest)
@@ -37,43 +45,254 @@ function maximum(values: number[]): number {
     return largest;
 }
 
+// The plot's place on the canvas and its axes' ranges.
+class Frame {
+    readonly left = Grid.left;
+    readonly top = Grid.top;
+    readonly width: number;
+    readonly height: number;
+    readonly minutesPerPixel: number;
+
+    constructor(chartWidth: number, chartHeight: number, readonly xRange: [number, number],
+                readonly intensityMax: number, readonly depthMax: number) {
+        this.width = Math.max(1, chartWidth - Grid.left - Grid.right);
+        this.height = Math.max(1, chartHeight - Grid.top - Grid.bottom);
+        this.minutesPerPixel = (xRange[1] - xRange[0]) / this.width;
+    }
+
+    x(time: number): number {
+        return this.left + (time - this.xRange[0]) / this.minutesPerPixel;
+    }
+
+    time(x: number): number {
+        return this.xRange[0] + (x - this.left) * this.minutesPerPixel;
+    }
+
+    intensityY(value: number): number {
+        return this.top + this.height - (value / this.intensityMax) * this.height;
+    }
+
+    depthY(value: number): number {
+        return this.top + (value / this.depthMax) * this.height;
+    }
+}
+
+// The shown storm as drawn, row by row, for hover and the mark.
+class DrawnStorm {
+    constructor(readonly frame: Frame, readonly storm: Storm, readonly options: PageOptions,
+                readonly barCentres: Float64Array, readonly barWidth: number,
+                readonly stepEnds: Float64Array | null) {}
+
+    // The row whose curve point (or step) or bar is under (x, y), the curve first as it is drawn
+    // over the bars; -1 for none.
+    rowAt(x: number, y: number): number {
+        const frame = this.frame;
+        if (x < frame.left || x > frame.left + frame.width || y < frame.top || y > frame.top + frame.height)
+            return -1;
+        const { times, intensities, depths } = this.storm;
+        if (this.options.intensityShown) {
+            let best = -1;
+            let bestDistance = HoverReach;
+            for (let r = firstAtOrAfter(times, frame.time(x - HoverReach)); r < times.length && frame.x(times[r]) <= x + HoverReach; ++r) {
+                const from = frame.x(times[r]);
+                const to = this.stepEnds ? frame.x(this.stepEnds[r]) : from;
+                const distance = Math.hypot(x < from ? from - x : x > to ? x - to : 0, frame.intensityY(intensities[r]) - y);
+                if (distance <= bestDistance) {
+                    best = r;
+                    bestDistance = distance;
+                }
+            }
+            if (best >= 0)
+                return best;
+        }
+        if (this.options.overallShown) {
+            const half = Math.max(this.barWidth / 2, 0.5) + 0.5;
+            let best = -1;
+            let bestDistance = half;
+            const centres = this.barCentres;
+            for (let r = firstAtOrAfter(centres, frame.time(x - half)); r < centres.length && frame.x(centres[r]) <= x + half; ++r) {
+                const distance = Math.abs(frame.x(centres[r]) - x);
+                if (distance <= bestDistance && y <= Math.max(frame.depthY(depths[r]), frame.top + 2)) {
+                    best = r;
+                    bestDistance = distance;
+                }
+            }
+            return best;
+        }
+        return -1;
+    }
+}
+
+// The first index whose value is at least `value`, in ascending `values`.
+function firstAtOrAfter(values: Float64Array, value: number): number {
+    let low = 0;
+    let high = values.length;
+    while (low < high) {
+        const middle = (low + high) >> 1;
+        if (values[middle] < value)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// The bars as drawn: each bar when they are at least a pixel apart, otherwise one a pixel column.
+function drawnBars(frame: Frame, centres: Float64Array, depths: Float64Array): { data: number[][]; colours: number[] } {
+    const data: number[][] = [];
+    const colours: number[] = [];
+    const slot = centres.length > 1 ? frame.x(centres[1]) - frame.x(centres[0]) : frame.width;
+    if (slot >= 1) {
+        for (let k = 0; k < centres.length; ++k) {
+            data.push([centres[k], depths[k]]);
+            colours.push(k % BarPalette.length);
+        }
+        return { data, colours };
+    }
+    let column = Number.NaN;
+    for (let k = 0; k < centres.length; ++k) {
+        const c = Math.floor(frame.x(centres[k]));
+        if (c !== column) {
+            column = c;
+            data.push([frame.time(c + 0.5), depths[k]]);
+            colours.push(k % BarPalette.length);
+        } else if (depths[k] > data[data.length - 1][1]) {
+            data[data.length - 1][1] = depths[k];
+        }
+    }
+    return { data, colours };
+}
+
+// A curve's corners: its points, or for steps each step's start and end.
+function curveCorners(times: Float64Array, values: Float64Array, stepEnds: Float64Array | null): number[][] {
+    const corners: number[][] = [];
+    for (let k = 0; k < times.length; ++k) {
+        corners.push([times[k], values[k]]);
+        if (stepEnds)
+            corners.push([stepEnds[k], values[k]]);
+    }
+    return corners;
+}
+
+// The corners a pixel column shows: its first, lowest, highest and last, in their order, which
+// draws the same line as all of them.
+function drawnCurve(frame: Frame, corners: number[][]): number[][] {
+    if (corners.length <= 2 * frame.width)
+        return corners;
+    const drawn: number[][] = [];
+    let first = 0;
+    while (first < corners.length) {
+        const column = Math.floor(frame.x(corners[first][0]));
+        let low = first;
+        let high = first;
+        let last = first;
+        for (let k = first + 1; k < corners.length && Math.floor(frame.x(corners[k][0])) === column; ++k) {
+            last = k;
+            if (corners[k][1] < corners[low][1])
+                low = k;
+            if (corners[k][1] > corners[high][1])
+                high = k;
+        }
+        for (const k of new Set([first, Math.min(low, high), Math.max(low, high), last].sort((a, b) => a - b)))
+            drawn.push(corners[k]);
+        first = last + 1;
+    }
+    return drawn;
+}
+
 export class HyetographChart {
     private readonly chart: echarts.ECharts;
+    private readonly resizing: ResizeObserver;
     private readonly labelPlaces: [number, number][] =
-        LabelStartTops.map(top => [GridLeft + LabelStartOffset, top]);
+        LabelStartTops.map(top => [Grid.left + LabelStartOffset, top]);
     private axisMaxima: [number, number] = [1, 1];
+    private size: [number, number];
+    private input: ChartInput | null = null;
+    private drawn: DrawnStorm | null = null;
+    private marked = -1;
+    private hovered = -1;
+    // The mark of a row: its bar and its curve point, on a layer of their own so that moving the
+    // mark repaints neither the bars nor the curves.
+    private readonly barMark = new echarts.graphic.Rect({ zlevel: 1, silent: true, ignore: true, style: { fill: MarkColour } });
+    private readonly pointMark = new echarts.graphic.Rect({
+        zlevel: 1, silent: true, ignore: true, style: { fill: MarkColour, stroke: '#800000', lineWidth: 1 },
+    });
 
     constructor(host: HTMLElement, onHover: (row: number) => void) {
         this.chart = echarts.init(host, undefined, { renderer: 'canvas' });
-        new ResizeObserver(() => this.chart.resize()).observe(host);
-        this.chart.on('mouseover', { seriesName: '降雨总量' }, (event: { dataIndex: number }) => onHover(event.dataIndex));
-        this.chart.on('mouseover', { seriesName: 'shown' }, (event: { dataIndex: number }) => onHover(event.dataIndex));
+        this.size = [host.clientWidth, host.clientHeight];
+        // The bars and corners drawn depend on the width: a new size draws the storm again.
+        this.resizing = new ResizeObserver(() => {
+            if (host.clientWidth === this.size[0] && host.clientHeight === this.size[1])
+                return;
+            this.size = [host.clientWidth, host.clientHeight];
+            this.chart.resize();
+            this.draw();
+        });
+        this.resizing.observe(host);
+        const zr = this.chart.getZr();
+        zr.add(this.barMark);
+        zr.add(this.pointMark);
+        zr.on('mousemove', (event: { offsetX: number; offsetY: number }) => {
+            const row = this.drawn ? this.drawn.rowAt(event.offsetX, event.offsetY) : -1;
+            if (row === this.hovered)
+                return;
+            this.hovered = row;
+            this.placeMarks();
+            if (row >= 0)
+                onHover(row);
+        });
+        zr.on('globalout', () => {
+            this.hovered = -1;
+            this.placeMarks();
+        });
     }
 
     show(input: ChartInput): void {
+        this.input = input;
+        this.marked = -1;
+        this.hovered = -1;
+        this.draw();
+    }
+
+    // Frames a row's bar and curve point, as hovering them does; -1 frames none.
+    mark(row: number): void {
+        this.marked = row;
+        this.placeMarks();
+    }
+
+    // The chart as drawn, as PNG bytes at `pixelRatio` device pixels per CSS pixel.
+    picture(pixelRatio: number): Uint8Array {
+        const url = this.chart.getDataURL({ type: 'png', pixelRatio, backgroundColor: '#fff' });
+        return Uint8Array.from(atob(url.slice(url.indexOf(',') + 1)), c => c.charCodeAt(0));
+    }
+
+    dispose(): void {
+        this.resizing.disconnect();
+        this.chart.dispose();
+    }
+
+    private draw(): void {
+        if (!this.input)
+            return;
+        const input = this.input;
         const { storms, selected, steps, endTime, options } = input;
-        const times = storms[selected].rows.map(row => Number(row[0]));
-        const curveOf = (storm: Storm) => {
-            const points = storm.rows.map((row, k) => [times[k], Number(row[1])]);
-            if (steps)
-                points.push([endTime, points[points.length - 1][1]]);
-            return points;
-        };
         const own = storms[selected];
-        const depths = own.rows.map(row => Number(row[2]));
-        const stepEnd = (k: number) => (k + 1 < times.length ? times[k + 1] : endTime);
-        const bars = depths.map((depth, k) => [steps ? (times[k] + stepEnd(k)) / 2 : times[k], depth]);
+        const times = own.times;
+        const count = times.length;
+        const stepEnds = steps ? times.map((_, k) => (k + 1 < count ? times[k + 1] : endTime)) : null;
+        const barCentres = stepEnds ? times.map((t, k) => (t + stepEnds[k]) / 2) : times;
 
         const first = times[0];
-        const last = steps ? endTime : times[times.length - 1];
-        const intervals = steps ? times.length : times.length - 1;
+        const last = steps ? endTime : times[count - 1];
+        const intervals = steps ? count : count - 1;
         const slot = intervals > 0 && last > first ? (last - first) / intervals : 1;
-        const xRange = steps ? [first, last] : [first - slot / 2, last + slot / 2];
+        const xRange: [number, number] = steps ? [first, last] : [first - slot / 2, last + slot / 2];
 
         // The axis rules of the desktop: with both series each takes half of the height; one
         // series alone fills it and the hidden one's axis stays as it was.
-        const intensityMax = maximum(storms.flatMap(storm => storm.rows.map(row => Number(row[1]))));
-        const overallMax = maximum(storms.flatMap(storm => storm.rows.map(row => Number(row[2]))));
+        const intensityMax = Math.max(...storms.map(storm => maximum(storm.intensities)));
+        const overallMax = Math.max(...storms.map(storm => maximum(storm.depths)));
         if (options.overallShown && options.intensityShown)
             this.axisMaxima = [2 * intensityMax, 2 * overallMax];
         else if (options.overallShown)
@@ -82,23 +301,31 @@ export class HyetographChart {
             this.axisMaxima = [1.1 * intensityMax, this.axisMaxima[1]];
         const axisMax = (m: number) => (m > 0 && Number.isFinite(m) ? m : 1);
 
+        const frame = new Frame(this.chart.getWidth(), this.chart.getHeight(), xRange,
+            axisMax(this.axisMaxima[0]), axisMax(this.axisMaxima[1]));
+        const bars = drawnBars(frame, barCentres, own.depths);
+        const barWidth = bars.data.length < count ? 1 : Math.max(1, BarWidthRatio * slot / frame.minutesPerPixel);
+        this.drawn = new DrawnStorm(frame, own, options, barCentres, barWidth, stepEnds);
+
         const set = storms.length > 1;
-        const curves = storms.map((storm, k) => ({
-            type: 'line' as const,
-            name: k === selected ? 'shown' : storm.caption,
-            yAxisIndex: 0,
-            data: curveOf(storm),
-            step: steps ? ('end' as const) : undefined,
-            showSymbol: !steps && !set && times.length <= 500,
-            symbol: 'rect',
-            symbolSize: 5,
-            z: k === selected ? 4 : 3,
-            lineStyle: { width: k === selected ? 2 : 1.2, opacity: k === selected ? 1 : 0.67 },
-            itemStyle: { color: set ? StormPalette[k % StormPalette.length] : IntensityColour },
-            emphasis: { itemStyle: { color: MarkColour } },
-            silent: k !== selected,
-            animation: false,
-        }));
+        const curves = storms.map((storm, k) => {
+            const corners = curveCorners(times, storm.intensities, stepEnds);
+            const drawn = drawnCurve(frame, corners);
+            return {
+                type: 'line' as const,
+                name: k === selected ? 'shown' : storm.caption,
+                yAxisIndex: 0,
+                data: drawn,
+                showSymbol: !steps && !set && drawn === corners && count <= MostPointMarks,
+                symbol: 'rect',
+                symbolSize: 5,
+                z: k === selected ? 4 : 3,
+                lineStyle: { width: k === selected ? 2 : 1.2, opacity: k === selected ? 1 : 0.67 },
+                itemStyle: { color: set ? StormPalette[k % StormPalette.length] : IntensityColour },
+                silent: true,
+                animation: false,
+            };
+        });
 
         const labels = options.labels.map((shown, k) => ({
             type: 'text' as const,
@@ -120,7 +347,7 @@ export class HyetographChart {
             animation: false,
             // The canvas says nothing to a screen reader: the chart's description is its shown labels.
             aria: { enabled: true, label: { description: own.labels.filter((_, k) => options.labels[k]).join('\n') } },
-            grid: { left: GridLeft, right: 80, top: 20, bottom: 50 },
+            grid: Grid,
             legend: {
                 show: set && options.intensityShown,
                 data: storms.map((storm, k) => ({ name: k === selected ? 'shown' : storm.caption })),
@@ -134,13 +361,13 @@ export class HyetographChart {
             },
             yAxis: [
                 {
-                    type: 'value', min: 0, max: axisMax(this.axisMaxima[0]), name: `降雨强度(${input.unitText})`,
+                    type: 'value', min: 0, max: frame.intensityMax, name: `降雨强度(${input.unitText})`,
                     nameLocation: 'middle', nameGap: 50, nameTextStyle: axisName,
                     splitLine: { lineStyle: { color: GridColour, type: 'dotted' } }, axisLine: { show: true },
                     axisLabel: { showMaxLabel: false },
                 },
                 {
-                    type: 'value', min: 0, max: axisMax(this.axisMaxima[1]), inverse: true, position: 'right',
+                    type: 'value', min: 0, max: frame.depthMax, inverse: true, position: 'right',
                     name: '降雨总量(mm)', nameLocation: 'middle', nameGap: 60, nameRotate: -90,
                     nameTextStyle: axisName, splitLine: { show: false }, axisLine: { show: true },
                     axisLabel: { showMaxLabel: false },
@@ -148,39 +375,46 @@ export class HyetographChart {
             ],
             series: [
                 {
-                    type: 'bar', name: '降雨总量', yAxisIndex: 1, data: bars,
-                    barWidth: Math.max(1, this.pixelsOf(BarWidthRatio * slot, xRange)),
-                    itemStyle: { color: (p: { dataIndex: number }) => BarPalette[p.dataIndex % BarPalette.length] },
-                    emphasis: { itemStyle: { color: MarkColour } },
-                    silent: false, large: bars.length > 2000,
+                    type: 'bar', name: '降雨总量', yAxisIndex: 1, data: bars.data, barWidth,
+                    itemStyle: { color: (p: { dataIndex: number }) => BarPalette[bars.colours[p.dataIndex]] },
+                    silent: true, animation: false,
                 },
                 ...curves,
             ].filter(series => (series.type === 'bar' ? options.overallShown : options.intensityShown)),
             graphic: labels,
         }, { replaceMerge: ['series'] });
+        this.placeMarks();
     }
 
-    // Frames a row's bar and curve point, as a click on the chart would.
-    mark(row: number): void {
-        this.chart.dispatchAction({ type: 'downplay' });
-        if (row >= 0)
-            this.chart.dispatchAction({ type: 'highlight', seriesName: ['降雨总量', 'shown'], dataIndex: row });
-    }
-
-    // The chart as drawn, as PNG bytes at `pixelRatio` device pixels per CSS pixel.
-    picture(pixelRatio: number): Uint8Array {
-        const url = this.chart.getDataURL({ type: 'png', pixelRatio, backgroundColor: '#fff' });
-        return Uint8Array.from(atob(url.slice(url.indexOf(',') + 1)), c => c.charCodeAt(0));
-    }
-
-    dispose(): void {
-        this.chart.dispose();
-    }
-
-    // The width in pixels of `width` minutes on the time axis.
-    private pixelsOf(width: number, xRange: number[]): number {
-        const plotWidth = this.chart.getWidth() - GridLeft - 80;
-        return (width / (xRange[1] - xRange[0])) * plotWidth;
+    // The hovered row's marks, or else the marked row's.
+    private placeMarks(): void {
+        const drawn = this.drawn;
+        const row = this.hovered >= 0 ? this.hovered : this.marked;
+        if (!drawn || row < 0 || row >= drawn.storm.times.length) {
+            this.barMark.hide();
+            this.pointMark.hide();
+            return;
+        }
+        const { frame, storm, options } = drawn;
+        if (options.overallShown) {
+            const width = Math.max(MarkedBarWidth, drawn.barWidth);
+            this.barMark.attr({
+                shape: { x: frame.x(drawn.barCentres[row]) - width / 2, y: frame.top, width,
+                    height: frame.depthY(storm.depths[row]) - frame.top },
+            });
+            this.barMark.show();
+        } else {
+            this.barMark.hide();
+        }
+        if (options.intensityShown) {
+            this.pointMark.attr({
+                shape: { x: frame.x(storm.times[row]) - PointMarkSize / 2,
+                    y: frame.intensityY(storm.intensities[row]) - PointMarkSize / 2,
+                    width: PointMarkSize, height: PointMarkSize },
+            });
+            this.pointMark.show();
+        } else {
+            this.pointMark.hide();
+        }
     }
 }
-

@@ -1,5 +1,6 @@
 // The storm's rows as a virtualized grid: only the rows in view (and a few around them) are in
 // the document, so a week of minutes scrolls as smoothly as two hours.
+import type { RowTexts } from './storms';
 
 const RowHeight = 22;
 const Overscan = 8;
@@ -10,7 +11,7 @@ export class RowTable {
     private readonly body: HTMLElement;
     private readonly spacer: HTMLElement;
     private readonly window: HTMLElement;
-    private rows: string[][] = [];
+    private rows: RowTexts = { length: 0, cells: () => [], longest: () => '' };
     private marked = -1;
     private drawn = '';
 
@@ -32,19 +33,15 @@ export class RowTable {
         new ResizeObserver(() => this.draw()).observe(this.body);
     }
 
-    show(header: string[], rows: string[][]): void {
+    show(header: string[], rows: RowTexts): void {
         this.rows = rows;
         this.marked = -1;
-        // Columns fit their widest text, header included.
+        // Columns fit their widest text, header included. The digits of a font are as wide as
+        // each other, so the longest text of a column is its widest.
         const measure = document.createElement('canvas').getContext('2d')!;
         measure.font = getComputedStyle(this.host).font;
-        const widths = header.map((title, c) => {
-            let longest = title;
-            for (const row of rows)
-                if (row[c].length > longest.length)
-                    longest = row[c];
-            return Math.ceil(Math.max(measure.measureText(title).width, measure.measureText(longest).width)) + CellPadding;
-        });
+        const widths = header.map((title, c) =>
+            Math.ceil(Math.max(measure.measureText(title).width, measure.measureText(rows.longest(c)).width)) + CellPadding);
         const columns = widths.map(w => `${w}px`).join(' ');
         this.host.style.setProperty('--grid-columns', columns);
         this.head.replaceChildren(...header.map(cell));
@@ -78,7 +75,7 @@ export class RowTable {
             const row = document.createElement('div');
             row.className = r === this.marked ? 'grid-row marked' : 'grid-row';
             row.dataset.row = String(r);
-            row.append(...this.rows[r].map(cell));
+            row.append(...this.rows.cells(r).map(cell));
             rows.push(row);
         }
         this.window.replaceChildren(...rows);
