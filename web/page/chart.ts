@@ -5,13 +5,13 @@
 // first, as the desktop draws them, and of each curve the first, lowest, highest and last point a
 // column. Hover and the mark look at every row.
 import { BarChart, LineChart } from 'echarts/charts';
-import { AriaComponent, GraphicComponent, GridComponent, LegendComponent } from 'echarts/components';
+import { GraphicComponent, GridComponent, LegendComponent } from 'echarts/components';
 import * as echarts from 'echarts/core';
 import { CanvasRenderer } from 'echarts/renderers';
 import type { PageOptions } from './options';
 import type { Storm } from './storms';
 
-echarts.use([AriaComponent, LineChart, BarChart, GridComponent, LegendComponent, GraphicComponent, CanvasRenderer]);
+echarts.use([LineChart, BarChart, GridComponent, LegendComponent, GraphicComponent, CanvasRenderer]);
 
 const IntensityColour = 'rgb(255,128,0)';
 const GridColour = 'rgb(255,128,128)';
@@ -137,30 +137,29 @@ function firstAtOrAfter(values: Float64Array, value: number): number {
     return low;
 }
 
-// The bars as drawn: each bar when they are at least a pixel apart, otherwise one a pixel column.
-function drawnBars(frame: Frame, centres: Float64Array, depths: Float64Array): { data: number[][]; colours: number[] } {
-    const data: number[][] = [];
-    const colours: number[] = [];
+// The bars as drawn, by palette colour: each bar when they are at least a pixel apart, otherwise
+// one a pixel column. ECharts draws each colour's bars as one shape.
+function drawnBars(frame: Frame, centres: Float64Array, depths: Float64Array): number[][][] {
+    const byColour: number[][][] = BarPalette.map(() => []);
     const slot = centres.length > 1 ? frame.x(centres[1]) - frame.x(centres[0]) : frame.width;
     if (slot >= 1) {
-        for (let k = 0; k < centres.length; ++k) {
-            data.push([centres[k], depths[k]]);
-            colours.push(k % BarPalette.length);
-        }
-        return { data, colours };
+        for (let k = 0; k < centres.length; ++k)
+            byColour[k % BarPalette.length].push([centres[k], depths[k]]);
+        return byColour;
     }
     let column = Number.NaN;
+    let bar: number[] = [];
     for (let k = 0; k < centres.length; ++k) {
         const c = Math.floor(frame.x(centres[k]));
         if (c !== column) {
             column = c;
-            data.push([frame.time(c + 0.5), depths[k]]);
-            colours.push(k % BarPalette.length);
-        } else if (depths[k] > data[data.length - 1][1]) {
-            data[data.length - 1][1] = depths[k];
+            bar = [frame.time(c + 0.5), depths[k]];
+            byColour[k % BarPalette.length].push(bar);
+        } else if (depths[k] > bar[1]) {
+            bar[1] = depths[k];
         }
     }
-    return { data, colours };
+    return byColour;
 }
 
 // A curve's corners: its points, or for steps each step's start and end.
@@ -208,6 +207,7 @@ export class HyetographChart {
     private axisMaxima: [number, number] = [1, 1];
     private size: [number, number];
     private input: ChartInput | null = null;
+    private drawing = 0;   // the animation frame that draws the input, when one is asked for
     private drawn: DrawnStorm | null = null;
     private marked = -1;
     private hovered = -1;
@@ -218,16 +218,13 @@ export class HyetographChart {
         zlevel: 1, silent: true, ignore: true, style: { fill: MarkColour, stroke: '#800000', lineWidth: 1 },
     });
 
-    constructor(host: HTMLElement, onHover: (row: number) => void) {
+    constructor(private readonly host: HTMLElement, onHover: (row: number) => void) {
         this.chart = echarts.init(host, undefined, { renderer: 'canvas' });
         this.size = [host.clientWidth, host.clientHeight];
         // The bars and corners drawn depend on the width: a new size draws the storm again.
         this.resizing = new ResizeObserver(() => {
-            if (host.clientWidth === this.size[0] && host.clientHeight === this.size[1])
-                return;
-            this.size = [host.clientWidth, host.clientHeight];
-            this.chart.resize();
-            this.draw();
+            if (host.clientWidth !== this.size[0] || host.clientHeight !== this.size[1])
+                this.drawSoon();
         });
         this.resizing.observe(host);
         const zr = this.chart.getZr();
@@ -248,11 +245,27 @@ export class HyetographChart {
         });
     }
 
+    // Shows `input` from the next frame on. The page around the chart (the table beside it) may
+    // still change its size in the same task; drawing once, in the frame, draws at the final size.
     show(input: ChartInput): void {
+        const { storms, selected, options } = input;
+        // The axis rules of the desktop: with both series each takes half of the height; one
+        // series alone fills it and the hidden one's axis stays as it was.
+        const intensityMax = Math.max(...storms.map(storm => maximum(storm.intensities)));
+        const overallMax = Math.max(...storms.map(storm => maximum(storm.depths)));
+        if (options.overallShown && options.intensityShown)
+            this.axisMaxima = [2 * intensityMax, 2 * overallMax];
+        else if (options.overallShown)
+            this.axisMaxima = [this.axisMaxima[0], 1.1 * overallMax];
+        else if (options.intensityShown)
+            this.axisMaxima = [1.1 * intensityMax, this.axisMaxima[1]];
         this.input = input;
         this.marked = -1;
         this.hovered = -1;
-        this.draw();
+        this.drawSoon();
+        // The canvas says nothing to a screen reader: the chart's description is its shown labels.
+        this.host.setAttribute('role', 'img');
+        this.host.setAttribute('aria-label', storms[selected].labels.filter((_, k) => options.labels[k]).join('\n'));
     }
 
     // Frames a row's bar and curve point, as hovering them does; -1 frames none.
@@ -263,19 +276,30 @@ export class HyetographChart {
 
     // The chart as drawn, as PNG bytes at `pixelRatio` device pixels per CSS pixel.
     picture(pixelRatio: number): Uint8Array {
+        this.drawNow();
         const url = this.chart.getDataURL({ type: 'png', pixelRatio, backgroundColor: '#fff' });
         return Uint8Array.from(atob(url.slice(url.indexOf(',') + 1)), c => c.charCodeAt(0));
     }
 
     dispose(): void {
+        cancelAnimationFrame(this.drawing);
         this.resizing.disconnect();
         this.chart.dispose();
     }
 
-    private draw(): void {
-        if (!this.input)
-            return;
-        const input = this.input;
+    private drawSoon(): void {
+        if (!this.drawing)
+            this.drawing = requestAnimationFrame(() => this.drawNow());
+    }
+
+    private drawNow(): void {
+        cancelAnimationFrame(this.drawing);
+        this.drawing = 0;
+        if (this.input)
+            this.draw(this.input);
+    }
+
+    private draw(input: ChartInput): void {
         const { storms, selected, steps, endTime, options } = input;
         const own = storms[selected];
         const times = own.times;
@@ -289,22 +313,17 @@ export class HyetographChart {
         const slot = intervals > 0 && last > first ? (last - first) / intervals : 1;
         const xRange: [number, number] = steps ? [first, last] : [first - slot / 2, last + slot / 2];
 
-        // The axis rules of the desktop: with both series each takes half of the height; one
-        // series alone fills it and the hidden one's axis stays as it was.
-        const intensityMax = Math.max(...storms.map(storm => maximum(storm.intensities)));
-        const overallMax = Math.max(...storms.map(storm => maximum(storm.depths)));
-        if (options.overallShown && options.intensityShown)
-            this.axisMaxima = [2 * intensityMax, 2 * overallMax];
-        else if (options.overallShown)
-            this.axisMaxima = [this.axisMaxima[0], 1.1 * overallMax];
-        else if (options.intensityShown)
-            this.axisMaxima = [1.1 * intensityMax, this.axisMaxima[1]];
         const axisMax = (m: number) => (m > 0 && Number.isFinite(m) ? m : 1);
 
-        const frame = new Frame(this.chart.getWidth(), this.chart.getHeight(), xRange,
+        // Drawn for the host's size now, which the option and the new size then draw in one go.
+        const size: [number, number] = [this.host.clientWidth, this.host.clientHeight];
+        const resized = size[0] !== this.size[0] || size[1] !== this.size[1];
+        this.size = size;
+        const frame = new Frame(size[0], size[1], xRange,
             axisMax(this.axisMaxima[0]), axisMax(this.axisMaxima[1]));
         const bars = drawnBars(frame, barCentres, own.depths);
-        const barWidth = bars.data.length < count ? 1 : Math.max(1, BarWidthRatio * slot / frame.minutesPerPixel);
+        const barCount = bars.reduce((sum, colour) => sum + colour.length, 0);
+        const barWidth = barCount < count ? 1 : Math.max(1, BarWidthRatio * slot / frame.minutesPerPixel);
         this.drawn = new DrawnStorm(frame, own, options, barCentres, barWidth, stepEnds);
 
         const set = storms.length > 1;
@@ -345,8 +364,6 @@ export class HyetographChart {
         const axisName = { fontSize: 13 };
         this.chart.setOption({
             animation: false,
-            // The canvas says nothing to a screen reader: the chart's description is its shown labels.
-            aria: { enabled: true, label: { description: own.labels.filter((_, k) => options.labels[k]).join('\n') } },
             grid: Grid,
             legend: {
                 show: set && options.intensityShown,
@@ -374,16 +391,21 @@ export class HyetographChart {
                 },
             ],
             series: [
-                {
-                    type: 'bar', name: '降雨总量', yAxisIndex: 1, data: bars.data, barWidth,
-                    itemStyle: { color: (p: { dataIndex: number }) => BarPalette[bars.colours[p.dataIndex]] },
+                // Each colour's bars in one series, all in the same place on the time axis.
+                ...bars.map((data, k) => ({
+                    type: 'bar' as const, name: `bars${k}`, yAxisIndex: 1, data, barWidth, barGap: '-100%',
+                    large: true, largeThreshold: 1, progressive: 0, itemStyle: { color: BarPalette[k] },
                     silent: true, animation: false,
-                },
+                })),
                 ...curves,
             ].filter(series => (series.type === 'bar' ? options.overallShown : options.intensityShown)),
             graphic: labels,
-        }, { replaceMerge: ['series'] });
+        }, { replaceMerge: ['series'], lazyUpdate: resized });
+        if (resized)
+            this.chart.resize();
         this.placeMarks();
+        // Painted now, in this frame, rather than in ECharts' next one.
+        this.chart.getZr().flush();
     }
 
     // The hovered row's marks, or else the marked row's.
