@@ -1,13 +1,11 @@
 // The hyetograph as the desktop draws it: intensity curves on the left axis, the cumulative
 // depth as bars hanging from the inverted right axis, and the five labels, which can be dragged.
-// A week of minutes is ten times more bars than the chart has pixel columns, so what ECharts gets
-// is what a column can show: one bar a column, as long as its longest and in the colour of its
-// first, as the desktop draws them, and of each curve the first, lowest, highest and last point a
-// column. Hover and the mark look at every row.
+// ECharts draws what chartGeometry.ts makes of the storm at the chart's size.
 import { BarChart, LineChart } from 'echarts/charts';
 import { GraphicComponent, GridComponent, LegendComponent } from 'echarts/components';
 import * as echarts from 'echarts/core';
 import { CanvasRenderer } from 'echarts/renderers';
+import { curveCorners, DrawnStorm, drawnBars, drawnCurve, Frame, Grid } from './chartGeometry';
 import type { PageOptions } from './options';
 import type { Storm } from './storms';
 
@@ -19,12 +17,10 @@ const MarkColour = 'rgb(220,0,0)';
 // The bars take these in turn; a set's curves take the storm palette in the set's order.
 const BarPalette = ['#0080ff', '#e63c3c', '#28aa46', '#fabe00', '#8c50c8', '#00aaaa', '#f078b4', '#828214', '#6e6e6e', '#c8641e'];
 const StormPalette = [IntensityColour, '#c81e1e', '#1e8c3c', '#783cb4', '#0096a0', '#a06414', '#dc46a0', '#5a5a5a'];
-const Grid = { left: 70, right: 80, top: 20, bottom: 50 };
 const LabelStartOffset = 25;
 const LabelStartTops = [95, 118, 140, 162, 184];
 const BarWidthRatio = 0.6;
 const MostPointMarks = 500;   // more points than this draw as a bare line
-const HoverReach = 5;         // pixels from a point, or beside a bar, that still hover it
 const PointMarkSize = 7;
 const MarkedBarWidth = 3;     // a marked bar shows at least this wide
 
@@ -43,160 +39,6 @@ function maximum(values: Float64Array): number {
         if (v > largest)
             largest = v;
     return largest;
-}
-
-// The plot's place on the canvas and its axes' ranges.
-class Frame {
-    readonly left = Grid.left;
-    readonly top = Grid.top;
-    readonly width: number;
-    readonly height: number;
-    readonly minutesPerPixel: number;
-
-    constructor(chartWidth: number, chartHeight: number, readonly xRange: [number, number],
-                readonly intensityMax: number, readonly depthMax: number) {
-        this.width = Math.max(1, chartWidth - Grid.left - Grid.right);
-        this.height = Math.max(1, chartHeight - Grid.top - Grid.bottom);
-        this.minutesPerPixel = (xRange[1] - xRange[0]) / this.width;
-    }
-
-    x(time: number): number {
-        return this.left + (time - this.xRange[0]) / this.minutesPerPixel;
-    }
-
-    time(x: number): number {
-        return this.xRange[0] + (x - this.left) * this.minutesPerPixel;
-    }
-
-    intensityY(value: number): number {
-        return this.top + this.height - (value / this.intensityMax) * this.height;
-    }
-
-    depthY(value: number): number {
-        return this.top + (value / this.depthMax) * this.height;
-    }
-}
-
-// The shown storm as drawn, row by row, for hover and the mark.
-class DrawnStorm {
-    constructor(readonly frame: Frame, readonly storm: Storm, readonly options: PageOptions,
-                readonly barCentres: Float64Array, readonly barWidth: number,
-                readonly stepEnds: Float64Array | null) {}
-
-    // The row whose curve point (or step) or bar is under (x, y), the curve first as it is drawn
-    // over the bars; -1 for none.
-    rowAt(x: number, y: number): number {
-        const frame = this.frame;
-        if (x < frame.left || x > frame.left + frame.width || y < frame.top || y > frame.top + frame.height)
-            return -1;
-        const { times, intensities, depths } = this.storm;
-        if (this.options.intensityShown) {
-            let best = -1;
-            let bestDistance = HoverReach;
-            for (let r = firstAtOrAfter(times, frame.time(x - HoverReach)); r < times.length && frame.x(times[r]) <= x + HoverReach; ++r) {
-                const from = frame.x(times[r]);
-                const to = this.stepEnds ? frame.x(this.stepEnds[r]) : from;
-                const distance = Math.hypot(x < from ? from - x : x > to ? x - to : 0, frame.intensityY(intensities[r]) - y);
-                if (distance <= bestDistance) {
-                    best = r;
-                    bestDistance = distance;
-                }
-            }
-            if (best >= 0)
-                return best;
-        }
-        if (this.options.overallShown) {
-            const half = Math.max(this.barWidth / 2, 0.5) + 0.5;
-            let best = -1;
-            let bestDistance = half;
-            const centres = this.barCentres;
-            for (let r = firstAtOrAfter(centres, frame.time(x - half)); r < centres.length && frame.x(centres[r]) <= x + half; ++r) {
-                const distance = Math.abs(frame.x(centres[r]) - x);
-                if (distance <= bestDistance && y <= Math.max(frame.depthY(depths[r]), frame.top + 2)) {
-                    best = r;
-                    bestDistance = distance;
-                }
-            }
-            return best;
-        }
-        return -1;
-    }
-}
-
-// The first index whose value is at least `value`, in ascending `values`.
-function firstAtOrAfter(values: Float64Array, value: number): number {
-    let low = 0;
-    let high = values.length;
-    while (low < high) {
-        const middle = (low + high) >> 1;
-        if (values[middle] < value)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
-}
-
-// The bars as drawn, by palette colour: each bar when they are at least a pixel apart, otherwise
-// one a pixel column. ECharts draws each colour's bars as one shape.
-function drawnBars(frame: Frame, centres: Float64Array, depths: Float64Array): number[][][] {
-    const byColour: number[][][] = BarPalette.map(() => []);
-    const slot = centres.length > 1 ? frame.x(centres[1]) - frame.x(centres[0]) : frame.width;
-    if (slot >= 1) {
-        for (let k = 0; k < centres.length; ++k)
-            byColour[k % BarPalette.length].push([centres[k], depths[k]]);
-        return byColour;
-    }
-    let column = Number.NaN;
-    let bar: number[] = [];
-    for (let k = 0; k < centres.length; ++k) {
-        const c = Math.floor(frame.x(centres[k]));
-        if (c !== column) {
-            column = c;
-            bar = [frame.time(c + 0.5), depths[k]];
-            byColour[k % BarPalette.length].push(bar);
-        } else if (depths[k] > bar[1]) {
-            bar[1] = depths[k];
-        }
-    }
-    return byColour;
-}
-
-// A curve's corners: its points, or for steps each step's start and end.
-function curveCorners(times: Float64Array, values: Float64Array, stepEnds: Float64Array | null): number[][] {
-    const corners: number[][] = [];
-    for (let k = 0; k < times.length; ++k) {
-        corners.push([times[k], values[k]]);
-        if (stepEnds)
-            corners.push([stepEnds[k], values[k]]);
-    }
-    return corners;
-}
-
-// The corners a pixel column shows: its first, lowest, highest and last, in their order, which
-// draws the same line as all of them.
-function drawnCurve(frame: Frame, corners: number[][]): number[][] {
-    if (corners.length <= 2 * frame.width)
-        return corners;
-    const drawn: number[][] = [];
-    let first = 0;
-    while (first < corners.length) {
-        const column = Math.floor(frame.x(corners[first][0]));
-        let low = first;
-        let high = first;
-        let last = first;
-        for (let k = first + 1; k < corners.length && Math.floor(frame.x(corners[k][0])) === column; ++k) {
-            last = k;
-            if (corners[k][1] < corners[low][1])
-                low = k;
-            if (corners[k][1] > corners[high][1])
-                high = k;
-        }
-        for (const k of new Set([first, Math.min(low, high), Math.max(low, high), last].sort((a, b) => a - b)))
-            drawn.push(corners[k]);
-        first = last + 1;
-    }
-    return drawn;
 }
 
 export class HyetographChart {
@@ -321,7 +163,7 @@ export class HyetographChart {
         this.size = size;
         const frame = new Frame(size[0], size[1], xRange,
             axisMax(this.axisMaxima[0]), axisMax(this.axisMaxima[1]));
-        const bars = drawnBars(frame, barCentres, own.depths);
+        const bars = drawnBars(frame, barCentres, own.depths, BarPalette.length);
         const barCount = bars.reduce((sum, colour) => sum + colour.length, 0);
         const barWidth = barCount < count ? 1 : Math.max(1, BarWidthRatio * slot / frame.minutesPerPixel);
         this.drawn = new DrawnStorm(frame, own, options, barCentres, barWidth, stepEnds);

@@ -1,0 +1,182 @@
+// What the page's chart draws of a storm and which row hover finds, and the storms the page takes
+// out of the facade's CSV: page/chartGeometry.ts and page/storms.ts, bundled by esbuild, in node.
+//   node --test web/test/chartGeometry.test.mjs
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { build } from 'esbuild';
+
+const web = new URL('../', import.meta.url).pathname;
+
+async function load(entry) {
+    const result = await build({ entryPoints: [`${web}page/${entry}`], bundle: true, format: 'esm', write: false, logLevel: 'error' });
+    return import(`data:text/javascript;base64,${Buffer.from(result.outputFiles[0].contents).toString('base64')}`);
+}
+
+const { curveCorners, DrawnStorm, drawnBars, drawnCurve, Frame, Grid } = await load('chartGeometry.ts');
+const { stormsOf } = await load('storms.ts');
+
+const ChartWidth = 850;   // a plot 700 pixels wide
+const ChartHeight = 500;
+const Week = 10080;
+
+// A storm as the chart sees it: one row a minute, a sharp peak at `peak`, cumulative depths.
+function weekStorm(rows = Week, peak = 4032) {
+    const times = new Float64Array(rows).map((_, k) => k);
+    const intensities = times.map(t => 0.01 + 3 / (1 + Math.abs(t - peak)));
+    const depths = new Float64Array(rows);
+    intensities.reduce((sum, i, k) => (depths[k] = sum + i), 0);
+    return { caption: 'P=2年', labels: [], header: [], rows: null, times, intensities, depths };
+}
+
+function frameOf(storm, steps = false) {
+    const last = storm.times.length - 1;
+    const xRange = steps ? [0, last + 1] : [-0.5, last + 0.5];
+    return new Frame(ChartWidth, ChartHeight, xRange, 2 * Math.max(...storm.intensities), 2 * storm.depths[last]);
+}
+
+const column = (frame, time) => Math.floor(frame.x(time));
+
+test('a curve of more points than pixels keeps each column\'s first, lowest, highest and last point', () => {
+    const storm = weekStorm();
+    const frame = frameOf(storm);
+    const corners = curveCorners(storm.times, storm.intensities, null);
+    const drawn = drawnCurve(frame, corners);
+    assert.ok(drawn.length <= 4 * frame.width + 4, `${drawn.length} points drawn`);
+    // The same points, in order, and per column the same ends and extremes.
+    let at = 0;
+    for (const point of drawn) {
+        while (at < corners.length && corners[at] !== point)
+            ++at;
+        assert.ok(at < corners.length, 'a drawn point that is not the curve\'s, or out of order');
+    }
+    const columns = points => {
+        const byColumn = new Map();
+        for (const [time, value] of points) {
+            const c = column(frame, time);
+            const seen = byColumn.get(c) ?? { first: value, low: value, high: value, last: value };
+            byColumn.set(c, { first: seen.first, low: Math.min(seen.low, value), high: Math.max(seen.high, value), last: value });
+        }
+        return byColumn;
+    };
+    assert.deepEqual(columns(drawn), columns(corners));
+    assert.ok(drawn.some(([, value]) => value === Math.max(...storm.intensities)), 'the peak is drawn');
+
+    // Few points are all drawn.
+    const short = weekStorm(120, 48);
+    const shortCorners = curveCorners(short.times, short.intensities, null);
+    assert.equal(drawnCurve(frameOf(short), shortCorners), shortCorners);
+});
+
+test('steps have a corner at each end of each step', () => {
+    const corners = curveCorners(new Float64Array([0, 5, 10]), new Float64Array([1, 3, 2]), new Float64Array([5, 10, 12]));
+    assert.deepEqual(corners, [[0, 1], [5, 1], [5, 3], [10, 3], [10, 2], [12, 2]]);
+});
+
+test('bars: each bar when a pixel apart, otherwise a pixel column\'s longest in its first bar\'s colour', () => {
+    const colours = 10;
+    const cases = [
+        { name: 'a week', storm: weekStorm(), columns: true },
+        { name: 'two hours', storm: weekStorm(120, 48), columns: false },
+    ];
+    for (const { name, storm, columns } of cases) {
+        const frame = frameOf(storm);
+        const bars = drawnBars(frame, storm.times, storm.depths, colours);
+        assert.equal(bars.length, colours, name);
+        const drawn = bars.flatMap((group, colour) => group.map(([time, depth]) => ({ time, depth, colour })));
+        if (!columns) {
+            assert.equal(drawn.length, storm.times.length, name);
+            for (const { time, depth, colour } of drawn) {
+                assert.equal(depth, storm.depths[time], name);
+                assert.equal(colour, time % colours, name);
+            }
+            continue;
+        }
+        const expected = new Map();
+        storm.times.forEach((time, k) => {
+            const c = column(frame, time);
+            const seen = expected.get(c);
+            expected.set(c, { depth: Math.max(seen?.depth ?? 0, storm.depths[k]), colour: seen ? seen.colour : k % colours });
+        });
+        assert.equal(drawn.length, expected.size, name);
+        for (const { time, depth, colour } of drawn) {
+            const c = column(frame, time);
+            assert.deepEqual({ depth, colour }, expected.get(c), `${name}, column ${c}`);
+        }
+    }
+});
+
+test('hover finds the row under the pointer: the curve first, then the bars, nothing elsewhere', () => {
+    const storm = weekStorm();
+    const frame = frameOf(storm);
+    const peak = 4032;
+    const at = (row, y) => [frame.x(storm.times[row]), y];
+    const onCurve = row => at(row, frame.intensityY(storm.intensities[row]));
+    const inBar = row => at(row, (frame.top + frame.depthY(storm.depths[row])) / 2);
+    const both = { overallShown: true, intensityShown: true };
+    const cases = [
+        { name: 'the peak point', point: onCurve(peak), options: both, rows: [peak] },
+        { name: 'beside the peak, within reach', point: [onCurve(peak)[0] + 3, onCurve(peak)[1]], options: both, near: peak, reach: 3 / frame.width * Week + 1 },
+        { name: 'a bar far from the curve', point: inBar(9000), options: both, near: 9000, reach: 1 / frame.width * Week + 1 },
+        { name: 'the curve hidden: the bar under its point', point: at(9000, frame.top + 2), options: { ...both, intensityShown: false }, near: 9000, reach: 1 / frame.width * Week + 1 },
+        { name: 'the bars hidden: nothing under a bar', point: inBar(9000), options: { ...both, overallShown: false }, rows: [-1] },
+        { name: 'below a bar\'s end, away from the curve', point: at(9000, frame.depthY(storm.depths[9000]) + 20), options: both, rows: [-1] },
+        { name: 'left of the plot', point: [Grid.left - 2, frame.top + 5], options: both, rows: [-1] },
+        { name: 'below the plot', point: [frame.x(peak), frame.top + frame.height + 2], options: both, rows: [-1] },
+    ];
+    for (const { name, point, options, rows, near, reach } of cases) {
+        const row = new DrawnStorm(frame, storm, options, storm.times, 1, null).rowAt(...point);
+        if (rows)
+            assert.ok(rows.includes(row), `${name}: row ${row}`);
+        else
+            assert.ok(Math.abs(row - near) <= reach, `${name}: row ${row}, not near ${near}`);
+    }
+});
+
+test('hover along a step finds that step', () => {
+    const times = new Float64Array([0, 5, 10, 15]);
+    const storm = { ...weekStorm(4, 1), times, intensities: new Float64Array([1, 4, 2, 1]) };
+    const stepEnds = new Float64Array([5, 10, 15, 20]);
+    const frame = new Frame(ChartWidth, ChartHeight, [0, 20], 8, 2 * storm.depths[3]);
+    const drawn = new DrawnStorm(frame, storm, { overallShown: false, intensityShown: true }, times.map((t, k) => (t + stepEnds[k]) / 2), 100, stepEnds);
+    for (const time of [5.2, 7.5, 9.8])
+        assert.equal(drawn.rowAt(frame.x(time), frame.intensityY(4)), 1, `at ${time} min`);
+    assert.equal(drawn.rowAt(frame.x(12), frame.intensityY(4)), -1);
+});
+
+test('the facade\'s CSV as storms: texts by row, numbers for the chart, each column\'s longest text', () => {
+    const labels = (p, h) => ['重现期   P=' + p, '降雨历时t=3min', '峰值比例r=0.4', `降雨总量H=${h}mm`, '平均雨强i=1mm/min'];
+    const cases = [
+        {
+            name: 'one storm',
+            csv: '时间(min),降雨强度(mm/min),降雨总量(mm)\r\n00,0.5,0.5\r\n01,12.25,12.75\r\n02,0.125,12.875\r\n',
+            labels: labels('2年', '12.875'),
+            storms: [{ caption: 'P=2年', rows: [['00', '0.5', '0.5'], ['01', '12.25', '12.75'], ['02', '0.125', '12.875']], longest: ['00', '12.25', '12.875'] }],
+        },
+        {
+            name: 'a set, its last line without CR LF',
+            csv: '时间(min),i P=2年,H P=2年,i P=10年,H P=10年\r\n00,1,1,2,2\r\n05,3.5,4.5,10.25,12.25',
+            labels: [...labels('2年', '4.5'), ...labels('10年', '12.25')],
+            storms: [
+                { caption: 'P=2年', rows: [['00', '1', '1'], ['05', '3.5', '4.5']], longest: ['00', '3.5', '4.5'] },
+                { caption: 'P=10年', rows: [['00', '2', '2'], ['05', '10.25', '12.25']], longest: ['00', '10.25', '12.25'] },
+            ],
+        },
+    ];
+    for (const { name, csv, labels: labelLines, storms: expected } of cases) {
+        const header = csv.split('\r\n')[0].split(',');
+        const storms = stormsOf({ csv, labels: labelLines.join('\n') + '\n' });
+        assert.equal(storms.length, expected.length, name);
+        storms.forEach((storm, k) => {
+            const want = expected[k];
+            assert.equal(storm.caption, want.caption, name);
+            assert.deepEqual(storm.labels, labelLines.slice(5 * k, 5 * k + 5), name);
+            assert.deepEqual(storm.header, [header[0], header[1 + 2 * k], header[2 + 2 * k]], name);
+            assert.equal(storm.rows.length, want.rows.length, name);
+            assert.deepEqual(want.rows.map((_, r) => storm.rows.cells(r)), want.rows, name);
+            assert.deepEqual([0, 1, 2].map(c => storm.rows.longest(c)), want.longest, name);
+            assert.deepEqual([...storm.times], want.rows.map(row => Number(row[0])), name);
+            assert.deepEqual([...storm.intensities], want.rows.map(row => Number(row[1])), name);
+            assert.deepEqual([...storm.depths], want.rows.map(row => Number(row[2])), name);
+        });
+    }
+});
