@@ -5,7 +5,7 @@ import { BarChart, LineChart } from 'echarts/charts';
 import { GraphicComponent, GridComponent, LegendComponent } from 'echarts/components';
 import * as echarts from 'echarts/core';
 import { CanvasRenderer } from 'echarts/renderers';
-import { curveCorners, DrawnStorm, drawnBars, drawnCurve, Frame, Grid } from './chartGeometry';
+import { barRects, curveCorners, DrawnStorm, drawnCurve, Frame, Grid } from './chartGeometry';
 import type { PageOptions } from './options';
 import type { Storm } from './storms';
 
@@ -23,6 +23,17 @@ const BarWidthRatio = 0.6;
 const MostPointMarks = 500;   // more points than this draw as a bare line
 const PointMarkSize = 7;
 const MarkedBarWidth = 3;     // a marked bar shows at least this wide
+
+// A colour's bars, filled in one go: rectangles given as x, y, width, height in turn.
+const BarsShape = echarts.graphic.extendShape({
+    type: 'hyetraBars',
+    shape: { rects: new Float32Array(0) },
+    buildPath(path, shape: { rects: Float32Array }) {
+        const rects = shape.rects;
+        for (let k = 0; k < rects.length; k += 4)
+            path.rect(rects[k], rects[k + 1], rects[k + 2], rects[k + 3]);
+    },
+});
 
 export interface ChartInput {
     storms: Storm[];
@@ -55,6 +66,9 @@ export class HyetographChart {
     private hovered = -1;
     // The mark of a row: its bar and its curve point, on a layer of their own so that moving the
     // mark repaints neither the bars nor the curves.
+    // The bars, drawn beside ECharts' series: a bar series of a week of minutes costs ECharts
+    // tens of milliseconds to lay out and paint, these a few.
+    private readonly bars = BarPalette.map(colour => new BarsShape({ z: 1, silent: true, style: { fill: colour }, shape: { rects: new Float32Array(0) } }));
     private readonly barMark = new echarts.graphic.Rect({ zlevel: 1, silent: true, ignore: true, style: { fill: MarkColour } });
     private readonly pointMark = new echarts.graphic.Rect({
         zlevel: 1, silent: true, ignore: true, style: { fill: MarkColour, stroke: '#800000', lineWidth: 1 },
@@ -70,6 +84,7 @@ export class HyetographChart {
         });
         this.resizing.observe(host);
         const zr = this.chart.getZr();
+        this.bars.forEach(shape => zr.add(shape));
         zr.add(this.barMark);
         zr.add(this.pointMark);
         zr.on('mousemove', (event: { offsetX: number; offsetY: number }) => {
@@ -163,10 +178,9 @@ export class HyetographChart {
         this.size = size;
         const frame = new Frame(size[0], size[1], xRange,
             axisMax(this.axisMaxima[0]), axisMax(this.axisMaxima[1]));
-        const bars = drawnBars(frame, barCentres, own.depths, BarPalette.length);
-        const barCount = bars.reduce((sum, colour) => sum + colour.length, 0);
-        const barWidth = barCount < count ? 1 : Math.max(1, BarWidthRatio * slot / frame.minutesPerPixel);
-        this.drawn = new DrawnStorm(frame, own, options, barCentres, barWidth, stepEnds);
+        const bars = barRects(frame, barCentres, own.depths, BarPalette.length, BarWidthRatio);
+        this.bars.forEach((shape, k) => shape.attr({ ignore: !options.overallShown, shape: { rects: bars.byColour[k] } }));
+        this.drawn = new DrawnStorm(frame, own, options, barCentres, bars.width, stepEnds);
 
         const set = storms.length > 1;
         const curves = storms.map((storm, k) => {
@@ -232,15 +246,7 @@ export class HyetographChart {
                     axisLabel: { showMaxLabel: false },
                 },
             ],
-            series: [
-                // Each colour's bars in one series, all in the same place on the time axis.
-                ...bars.map((data, k) => ({
-                    type: 'bar' as const, name: `bars${k}`, yAxisIndex: 1, data, barWidth, barGap: '-100%',
-                    large: true, largeThreshold: 1, progressive: 0, itemStyle: { color: BarPalette[k] },
-                    silent: true, animation: false,
-                })),
-                ...curves,
-            ].filter(series => (series.type === 'bar' ? options.overallShown : options.intensityShown)),
+            series: options.intensityShown ? curves : [],
             graphic: labels,
         }, { replaceMerge: ['series'], lazyUpdate: resized });
         if (resized)

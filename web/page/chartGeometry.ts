@@ -104,30 +104,44 @@ function firstAtOrAfter(values: Float64Array, value: number): number {
     return low;
 }
 
-// The bars as drawn, by colour (bar k takes colour k % colours): each bar when they are at least
-// a pixel apart, otherwise one a pixel column, as long as its longest and in the colour of its
-// first.
-export function drawnBars(frame: Frame, centres: Float64Array, depths: Float64Array, colours: number): number[][][] {
-    const byColour: number[][][] = Array.from({ length: colours }, () => []);
+// The bars as drawn, as rectangles on whole pixels (x, y, width, height in turn), by colour (bar
+// k takes colour k % colours): each bar, `widthRatio` of its slot wide, when the bars are at
+// least a pixel apart; otherwise one a pixel column, as long as its longest and in the colour of
+// its first. `width` is the drawn bars' width.
+export function barRects(frame: Frame, centres: Float64Array, depths: Float64Array, colours: number,
+                         widthRatio: number): { byColour: Float32Array[]; width: number } {
+    const byColour: number[][] = Array.from({ length: colours }, () => []);
     const slot = centres.length > 1 ? frame.x(centres[1]) - frame.x(centres[0]) : frame.width;
     if (slot >= 1) {
-        for (let k = 0; k < centres.length; ++k)
-            byColour[k % colours].push([centres[k], depths[k]]);
-        return byColour;
+        const width = Math.max(1, widthRatio * slot);
+        for (let k = 0; k < centres.length; ++k) {
+            const centre = frame.x(centres[k]);
+            const left = Math.round(centre - width / 2);
+            const right = Math.max(left + 1, Math.round(centre + width / 2));
+            byColour[k % colours].push(left, frame.top, right - left, frame.depthY(depths[k]) - frame.top);
+        }
+        return { byColour: byColour.map(rects => Float32Array.from(rects)), width };
     }
     let column = Number.NaN;
-    let bar: number[] = [];
+    let longest = 0;
+    let colour = 0;
+    const flush = () => {
+        if (!Number.isNaN(column))
+            byColour[colour].push(column, frame.top, 1, frame.depthY(longest) - frame.top);
+    };
     for (let k = 0; k < centres.length; ++k) {
         const c = Math.floor(frame.x(centres[k]));
         if (c !== column) {
+            flush();
             column = c;
-            bar = [frame.time(c + 0.5), depths[k]];
-            byColour[k % colours].push(bar);
-        } else if (depths[k] > bar[1]) {
-            bar[1] = depths[k];
+            longest = depths[k];
+            colour = k % colours;
+        } else if (depths[k] > longest) {
+            longest = depths[k];
         }
     }
-    return byColour;
+    flush();
+    return { byColour: byColour.map(rects => Float32Array.from(rects)), width: 1 };
 }
 
 // A curve's corners: its points, or for steps each step's start and end.

@@ -12,7 +12,7 @@ async function load(entry) {
     return import(`data:text/javascript;base64,${Buffer.from(result.outputFiles[0].contents).toString('base64')}`);
 }
 
-const { curveCorners, DrawnStorm, drawnBars, drawnCurve, Frame, Grid } = await load('chartGeometry.ts');
+const { barRects, curveCorners, DrawnStorm, drawnCurve, Frame, Grid } = await load('chartGeometry.ts');
 const { stormsOf } = await load('storms.ts');
 
 const ChartWidth = 850;   // a plot 700 pixels wide
@@ -80,27 +80,41 @@ test('bars: each bar when a pixel apart, otherwise a pixel column\'s longest in 
     ];
     for (const { name, storm, columns } of cases) {
         const frame = frameOf(storm);
-        const bars = drawnBars(frame, storm.times, storm.depths, colours);
-        assert.equal(bars.length, colours, name);
-        const drawn = bars.flatMap((group, colour) => group.map(([time, depth]) => ({ time, depth, colour })));
+        const { byColour, width } = barRects(frame, storm.times, storm.depths, colours, 0.6);
+        assert.equal(byColour.length, colours, name);
+        const drawn = byColour.flatMap((rects, colour) =>
+            Array.from({ length: rects.length / 4 }, (_, k) => ({ colour, left: rects[4 * k], top: rects[4 * k + 1], width: rects[4 * k + 2], height: rects[4 * k + 3] })));
+        for (const bar of drawn) {
+            assert.equal(bar.top, frame.top, name);
+            assert.equal(bar.left, Math.round(bar.left), `${name}: bars lie on whole pixels`);
+            assert.equal(bar.width, Math.round(bar.width), `${name}: bars lie on whole pixels`);
+        }
+        // Heights in the rectangles' own precision.
+        const height = depth => Math.fround(frame.depthY(depth) - frame.top);
         if (!columns) {
+            const slot = frame.x(1) - frame.x(0);
+            assert.equal(width, 0.6 * slot, name);
             assert.equal(drawn.length, storm.times.length, name);
-            for (const { time, depth, colour } of drawn) {
-                assert.equal(depth, storm.depths[time], name);
-                assert.equal(colour, time % colours, name);
-            }
+            drawn.sort((a, b) => a.left - b.left);
+            drawn.forEach((bar, k) => {
+                assert.equal(bar.colour, k % colours, name);
+                assert.equal(bar.height, height(storm.depths[k]), name);
+                assert.ok(Math.abs(bar.left + bar.width / 2 - frame.x(k)) <= 1, `${name}: bar ${k} off its time`);
+                assert.ok(Math.abs(bar.width - width) <= 1, name);
+            });
             continue;
         }
+        assert.equal(width, 1, name);
         const expected = new Map();
         storm.times.forEach((time, k) => {
             const c = column(frame, time);
             const seen = expected.get(c);
-            expected.set(c, { depth: Math.max(seen?.depth ?? 0, storm.depths[k]), colour: seen ? seen.colour : k % colours });
+            expected.set(c, { colour: seen ? seen.colour : k % colours, height: height(Math.max(seen?.depth ?? 0, storm.depths[k])), depth: Math.max(seen?.depth ?? 0, storm.depths[k]) });
         });
         assert.equal(drawn.length, expected.size, name);
-        for (const { time, depth, colour } of drawn) {
-            const c = column(frame, time);
-            assert.deepEqual({ depth, colour }, expected.get(c), `${name}, column ${c}`);
+        for (const bar of drawn) {
+            const { colour, height } = expected.get(bar.left);
+            assert.deepEqual({ colour: bar.colour, width: bar.width, height: bar.height }, { colour, width: 1, height }, `${name}, column ${bar.left}`);
         }
     }
 });
