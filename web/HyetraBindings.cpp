@@ -60,7 +60,8 @@ EMSCRIPTEN_BINDINGS(hyetra)
         .field("precision", &TFacadeOptions::precision)
         .field("calcByShow", &TFacadeOptions::calcByShow)
         .field("intensityUnit", &TFacadeOptions::intensityUnit)
-        .field("swmmFormat", &TFacadeOptions::swmmFormat);
+        .field("swmmFormat", &TFacadeOptions::swmmFormat)
+        .field("language", &TFacadeOptions::language);
     value_object<TFacadeForm>("FacadeForm")
         .field("a1", &TFacadeForm::a1)
         .field("c", &TFacadeForm::c)

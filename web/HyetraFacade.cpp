@@ -32,7 +32,11 @@ TTextOptions TextOptionsOf(const TFacadeOptions &options)
     const auto unit = IntensityUnitFromToken(options.intensityUnit);
     if (!unit)
         throw std::invalid_argument("unknown intensity unit '" + options.intensityUnit + "'");
-    return {.precision = options.precision, .decimalSeparator = DecimalPoint, .intensityUnit = *unit};
+    const auto language = LanguageFromToken(options.language);
+    if (!language)
+        throw std::invalid_argument("unknown language '" + options.language + "'");
+    return {.precision = options.precision, .decimalSeparator = DecimalPoint, .intensityUnit = *unit,
+            .language = *language};
 }
 
 // A model file's storms with the options' texts. Throws with the user's message when either
@@ -69,7 +73,8 @@ std::string LabelsText(const TExpressionObject &setModel, const std::vector<TDes
     for (const TDesignStorm &storm : storms) {
         const TExpressionObject model = ModelShowingStorm(setModel, storm);
         for (const std::string &label :
-             {LabelPText(model, DecimalPoint), LabelTText(model, DecimalPoint), LabelRText(model, DecimalPoint),
+             {LabelPText(model, DecimalPoint, text.language), LabelTText(model, DecimalPoint, text.language),
+              LabelRText(model, DecimalPoint, text.language),
               LabelOverallText(model, text), LabelAverageText(model, text)})
             out += label + '\n';
     }
@@ -186,7 +191,7 @@ TFacadeDocument WordTableDocument(std::string_view modelFileBytes, const TFacade
         const TDesignStorm &storm = set.storms[static_cast<std::size_t>(stormIndex)];
         const TRainfallPoints points = storm.Points();
         return {.bytes = RainDataDocument(TPointsTable(points, set.text)).SaveToBytes(),
-                .fileName = WordDataDefaultName(ModelShowingStorm(set.model, storm), DecimalPoint)};
+                .fileName = WordDataDefaultName(ModelShowingStorm(set.model, storm), DecimalPoint, set.text.language)};
     } catch (const std::exception &e) {
         return {.error = e.what()};
     }
@@ -200,14 +205,14 @@ TFacadeDocument CalcBookDocument(std::string_view modelFileBytes, const TFacadeO
         // The book speaks of the first storm, as hyetra-cli's does.
         const TExpressionObject model = ModelShowingStorm(set.model, set.storms.front());
         const TBookPicture picture = BookPictureOf(chart);
-        TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes());
+        TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes(set.text.language));
         if (NeedsDesignStormBook(model, set.settings)) {
             BuildDesignStormBook(book, model, set.settings, set.storms, set.text, picture);
         } else {
             const TRainfallPoints points = set.storms.front().Points();
             BuildCalcBook(book, model, set.text, picture, TPointsTable(points, set.text));
         }
-        return {.bytes = book.SaveToBytes(), .fileName = CalcBookDefaultName(model, DecimalPoint)};
+        return {.bytes = book.SaveToBytes(), .fileName = CalcBookDefaultName(model, DecimalPoint, set.text.language)};
     } catch (const std::exception &e) {
         return {.error = e.what()};
     }

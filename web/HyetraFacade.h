@@ -9,13 +9,14 @@
 
 namespace hyetra::web {
 
-// The options that change the texts, as the page keeps them: the unit and the SWMM format as
-// their file and command-line tokens ("mm/h", "volume").
+// The options that change the texts, as the page keeps them: the unit, the SWMM format and the
+// language as their file and command-line tokens ("mm/h", "volume", "en").
 struct TFacadeOptions {
     int precision = 4;
     bool calcByShow = false;
     std::string intensityUnit = "mm/min";
     std::string swmmFormat = "intensity";
+    std::string language = "zh"; // of headers, labels and documents: "zh" or "en"
 };
 
 // The new-model form's fields as texts, as the window's dialog shows and takes them: lgLn "0"

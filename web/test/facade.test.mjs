@@ -16,7 +16,7 @@ const root = new URL('../../', import.meta.url).pathname;
 const cliPath = process.env.HYETRA_CLI ?? join(root, 'build/cli/hyetra-cli');
 const modulePath = process.env.HYETRA_WEB_MODULE ?? join(root, 'build-web/hyetra.js');
 
-const defaults = { precision: 4, calcByShow: false, intensityUnit: 'mm/min', swmmFormat: 'intensity' };
+const defaults = { precision: 4, calcByShow: false, intensityUnit: 'mm/min', swmmFormat: 'intensity', language: 'zh' };
 
 let hyetra;
 let scratch;
@@ -135,6 +135,23 @@ test('a GB18030 model file gives the storm of its UTF-8 text', () => {
     const gb18030 = execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GB18030'], { input: text });
     assert.notDeepEqual(new Uint8Array(gb18030), new TextEncoder().encode(text));
     assert.equal(compute(new Uint8Array(gb18030)).csv, compute(text).csv);
+});
+
+test('in English: the CSV, the labels, the Word table and the book as hyetra-cli --lang en writes them', () => {
+    const args = ['--lang', 'en', '--method', 'block', '--step', '5', '--P', '2,5'];
+    const text = modelText({ 时段: 5, 计算方法: 'block', 重现期组: '2,5' });
+    const english = { ...defaults, language: 'en' };
+    const storms = compute(text, english);
+    assertBytes(storms.csv, cli(...args));
+    const summary = cli(...args, '--summary').toString('utf8').split('\r\n');
+    const labels = storms.labels.split('\n');
+    assert.ok(summary[0].endsWith(` ${labels[3]}`) && summary[1].endsWith(` ${labels[4]}`), summary.join('|'));
+    assertSameParts(unzip(document(hyetra.wordTableDocument(text, english, 0))), unzip(cliFile('--docx', ...args)));
+    const expected = unzip(cliFile('--book', ...args));
+    const book = hyetra.calcBookDocument(text, english, bookChartOf(expected));
+    assertSameParts(unzip(document(book)), expected);
+    assert.doesNotMatch(book.fileName, /[\u4e00-\u9fff]/);
+    assert.match(hyetra.computeStorms(text, { ...defaults, language: 'fr' }).error, /unknown language 'fr'/);
 });
 
 test('a bad value gets the message hyetra-cli gives for the same file', () => {
