@@ -33,6 +33,9 @@ constexpr const char *PrecisionKey = "Precision";
 constexpr int PrecisionDefault = 4;
 // Written only once it is set or differs from mm/min, so the nine keys stay all a default file holds.
 constexpr const char *IntensityUnitKey = "IntensityUnit";
+// Likewise: zh or en once chosen, auto when the choice went back to the locale's.
+constexpr const char *LanguageKey = "Language";
+constexpr const char *AutomaticLanguage = "auto";
 
 } // namespace
 
@@ -45,6 +48,7 @@ void LoadOptions(const std::string &FileName, TOptions &options)
     options.Precision = ini.ReadInteger(Section, PrecisionKey, PrecisionDefault);
     const std::optional<std::string> unit = ini.ReadString(Section, IntensityUnitKey);
     options.IntensityUnit = IntensityUnitFromToken(unit.value_or("")).value_or(TIntensityUnit::MmPerMin);
+    options.Language = LanguageFromToken(ini.ReadString(Section, LanguageKey).value_or(""));
 }
 
 void SaveOptions(const std::string &FileName, const TOptions &options)
@@ -56,6 +60,10 @@ void SaveOptions(const std::string &FileName, const TOptions &options)
     ini.WriteInteger(Section, PrecisionKey, options.Precision);
     if (options.IntensityUnit != TIntensityUnit::MmPerMin || ini.ReadString(Section, IntensityUnitKey))
         ini.WriteString(Section, IntensityUnitKey, IntensityUnitToken(options.IntensityUnit));
+    // A stored value that already reads as automatic (auto, or one we do not know) stays as it is.
+    const bool storedLanguage = LanguageFromToken(ini.ReadString(Section, LanguageKey).value_or("")).has_value();
+    if (options.Language || storedLanguage)
+        ini.WriteString(Section, LanguageKey, options.Language ? LanguageToken(*options.Language) : AutomaticLanguage);
     ini.Save(FileName);
 }
 

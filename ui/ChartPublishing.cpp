@@ -1,5 +1,7 @@
 #include "ui/ChartPublishing.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,16 +63,16 @@ TSeriesMaxima PublishStorms(THyetographChart &chart, const TRainfallPoints &show
 
 QString ReturnPeriodCaption(double P, char decimalSeparator)
 {
-    return QString("P=%1年").arg(QString::fromStdString(FormatGeneral(P, decimalSeparator)));
+    return QCoreApplication::translate("hyetra::ChartPublishing", "P=%1年").arg(QString::fromStdString(FormatGeneral(P, decimalSeparator)));
 }
 
 void WriteChartLabels(THyetographChart &chart, const TExpressionObject &model, const TTextOptions &options)
 {
     const char decimalSeparator = options.decimalSeparator;
     const auto text = [](const std::string &utf8) { return QString::fromStdString(utf8); };
-    chart.setLabelText(Label_P, text(LabelPText(model, decimalSeparator)));
-    chart.setLabelText(Label_T, text(LabelTText(model, decimalSeparator)));
-    chart.setLabelText(Label_r, text(LabelRText(model, decimalSeparator)));
+    chart.setLabelText(Label_P, text(LabelPText(model, decimalSeparator, options.language)));
+    chart.setLabelText(Label_T, text(LabelTText(model, decimalSeparator, options.language)));
+    chart.setLabelText(Label_r, text(LabelRText(model, decimalSeparator, options.language)));
     chart.setLabelText(Label_Overall_Rainfall, text(LabelOverallText(model, options)));
     chart.setLabelText(Label_Average_Rainfall_Intensity,
                        text(LabelAverageText(model, options)));

@@ -316,7 +316,7 @@ void THyetographChart::setUpAxes()
     const QPen gridPen(GridColour, 1, Qt::DotLine);
 
     QCPAxis *bottom = mPlot->xAxis;
-    bottom->setLabel(QStringLiteral("降雨历时(min)"));
+    bottom->setLabel(tr("降雨历时(min)"));
     bottom->setTicker(QSharedPointer<QCPAxisTicker>(new TWholeNumberTicker));
     bottom->setNumberFormat(QStringLiteral("f"));
     bottom->setNumberPrecision(0);
@@ -325,7 +325,7 @@ void THyetographChart::setUpAxes()
     bottom->grid()->setZeroLinePen(Qt::NoPen);
 
     QCPAxis *left = mPlot->yAxis;
-    left->setLabel(QStringLiteral("降雨强度(mm/min)"));
+    left->setLabel(tr("降雨强度(%1)").arg(QStringLiteral("mm/min")));
     left->setNumberFormat(QStringLiteral("f"));
     left->setNumberPrecision(3);
     left->grid()->setPen(gridPen);
@@ -335,7 +335,7 @@ void THyetographChart::setUpAxes()
     QCPAxis *right = mPlot->yAxis2;
     right->setVisible(true);
     right->setTickLabels(true);
-    right->setLabel(QStringLiteral("降雨总量(mm)"));
+    right->setLabel(tr("降雨总量(mm)"));
     right->setLabelFont(SongFont(12));
     right->setNumberFormat(QStringLiteral("f"));
     right->setNumberPrecision(3);
@@ -364,7 +364,7 @@ void THyetographChart::setUpSeries()
 {
     // Bars first, so that the curve is drawn over them.
     mOverall = new TPaletteBars(mPlot->xAxis, mPlot->yAxis2);
-    mOverall->setName(QStringLiteral("降雨总量"));
+    mOverall->setName(tr("降雨总量"));
     mOverall->setPen(QPen(OverallColour));
     mOverall->setBrush(OverallColour);
     mOverall->setWidthType(QCPBars::wtPlotCoords);
@@ -372,7 +372,7 @@ void THyetographChart::setUpSeries()
     mOverall->setSelectable(QCP::stNone);
 
     mIntensity = mPlot->addGraph(mPlot->xAxis, mPlot->yAxis);
-    mIntensity->setName(QStringLiteral("降雨强度"));
+    mIntensity->setName(tr("降雨强度"));
     mIntensity->setPen(QPen(IntensityColour, 2));
     mIntensity->setLineStyle(QCPGraph::lsLine);
     mIntensity->setScatterStyle(PointMarker(IntensityColour));
@@ -404,7 +404,7 @@ void THyetographChart::setUpLabels()
         label->setFont(font);
         label->setPalette(palette);
         label->setAutoFillBackground(true);
-        label->setToolTip(QStringLiteral("按住拖动调整位置"));
+        label->setToolTip(tr("按住拖动调整位置"));
         label->setCursor(Qt::SizeAllCursor);
         label->adjustSize();
         label->move(LabelStartOffset, LabelStartTops[k]);
@@ -495,7 +495,7 @@ void THyetographChart::setPoints(const TRainfallPoints &points)
 void THyetographChart::setIntensityUnit(TIntensityUnit unit)
 {
     mIntensityFactor = IntensityUnitFactor(unit);
-    mPlot->yAxis->setLabel(QStringLiteral("降雨强度(%1)").arg(QString::fromUtf8(IntensityUnitText(unit))));
+    mPlot->yAxis->setLabel(tr("降雨强度(%1)").arg(QString::fromUtf8(IntensityUnitText(unit))));
     // mm/h and L/(s·hm²) are some 60 and 167 times larger: fewer decimals say as much.
     mPlot->yAxis->setNumberPrecision(unit == TIntensityUnit::MmPerMin ? 3 : 1);
     queueReplot();
@@ -524,7 +524,7 @@ void THyetographChart::setStormCurves(const std::vector<TRainfallPoints> &curves
     const QColor own = set ? StormColour(selected) : IntensityColour;
     mIntensity->setPen(QPen(own, 2));
     mIntensity->setScatterStyle(mSteps ? QCPScatterStyle() : PointMarker(own));
-    mIntensity->setName(set ? names.value(selected) : QStringLiteral("降雨强度"));
+    mIntensity->setName(set ? names.value(selected) : tr("降雨强度"));
     if (set) {
         for (int k = 0; k < static_cast<int>(curves.size()); ++k) {
             if (k == selected) {

@@ -92,16 +92,16 @@ QVariant TRainTableModel::headerData(int section, Qt::Orientation orientation, i
     const TIntensityUnit unit = mText.intensityUnit;
     if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section == 1 &&
         unit == TIntensityUnit::LitresPerSecondHa)
-        return QStringLiteral("q = %1·i，i 以 mm/min 计").arg(QFactor);
+        return tr("q = %1·i，i 以 mm/min 计").arg(QFactor);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const headers[] = {"时间", "降雨强度", "降雨总量"};
+    static const char *const headers[] = {QT_TR_NOOP("时间"), QT_TR_NOOP("降雨强度"), QT_TR_NOOP("降雨总量")};
     if (section < 0 || section >= 3)
         return {};
     // The formula's own unit goes without saying, as it always did; another one is named.
     if (section == 1 && unit != TIntensityUnit::MmPerMin)
-        return QString::fromStdString(TableHeaderText(1, unit));
-    return QString::fromUtf8(headers[section]);
+        return QString::fromStdString(TableHeaderText(1, unit, mText.language));
+    return tr(headers[section]);
 }
 
 Qt::ItemFlags TRainTableModel::flags(const QModelIndex &index) const

@@ -39,6 +39,7 @@ public:
     int DataRowCount() const override { return rowCount(); }
     std::string CellText(int dataRow, int column) const override;
     TIntensityUnit IntensityUnit() const override { return mText.intensityUnit; }
+    TLanguage Language() const override { return mText.language; }
 
 private:
     static quint64 key(int row, int column)

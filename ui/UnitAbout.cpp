@@ -44,7 +44,7 @@ TFormAbout::TFormAbout(QWidget *parent)
     , openUrl_([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("FormAbout"));
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(tr("关于"));
     setFixedSize(ClientWidth, ClientHeight);
 
     GroupBox5 = new QGroupBox(this);
@@ -70,7 +70,7 @@ TFormAbout::TFormAbout(QWidget *parent)
     LinkLabel1->setOpenExternalLinks(false);
     connect(LinkLabel1, &QLabel::linkActivated, this, &TFormAbout::LinkLabel1LinkClick);
 
-    ButtonOK = new QPushButton(QStringLiteral("确定"), this);
+    ButtonOK = new QPushButton(tr("确定"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
     ButtonOK->setGeometry(87, 95, 75, 25);
     ButtonOK->setDefault(true);
@@ -106,7 +106,7 @@ void ShowAboutBox(const QString &version, const OpenUrlFunction &openUrl)
             form->move(screen->availableGeometry().center() - form->rect().center());
     }
     form->setOpenUrl(openUrl);
-    form->LabelVersion->setText(QStringLiteral("版本：Ver") + version);
+    form->LabelVersion->setText(TFormAbout::tr("版本：Ver") + version);
     form->exec();
 }
 

@@ -46,8 +46,6 @@ constexpr int ExponentEditWidth = 52;
 constexpr int FormulaEditHeight = 22;
 constexpr int ExponentEditHeight = 20;
 
-const QString Caption = QStringLiteral("提示");
-
 QLabel *FormulaText(QWidget *parent, const QString &text, const QFont &font)
 {
     auto *label = new QLabel(text, parent);
@@ -126,7 +124,7 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
     , DecimalSeparator_(decimalSeparator)
 {
     setObjectName(QStringLiteral("FormAddNewRainModel"));
-    setWindowTitle(QStringLiteral("添加新曲线"));
+    setWindowTitle(tr("添加新曲线"));
     setFont(SongFont(12));
     setFixedSize(ClientWidth, ClientHeight);
 
@@ -136,7 +134,7 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 398, BevelHeight);
 
-    GroupBox_Formula = new QGroupBox(QStringLiteral("暴雨强度公式"), Bevel1);
+    GroupBox_Formula = new QGroupBox(tr("暴雨强度公式"), Bevel1);
     GroupBox_Formula->setObjectName(QStringLiteral("GroupBox_Formula"));
     GroupBox_Formula->setGeometry(8, 8, 383, 103);
 
@@ -178,10 +176,10 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
     FormulaUnit_ = FormulaText(strip, QString(), formulaFont);
 
     // Numerator: A1 (1 + C lgP)
-    Edit_a1 = ValueEdit(strip, "Edit_a1", QStringLiteral("参数A1"), QStringLiteral("A1"));
+    Edit_a1 = ValueEdit(strip, "Edit_a1", tr("参数A1"), QStringLiteral("A1"));
     Edit_a1->setFont(formulaFont);
     OpenOne_ = FormulaText(strip, QStringLiteral("(1+"), formulaFont);
-    Edit_c = ValueEdit(strip, "Edit_c", QStringLiteral("参数c"), QStringLiteral("C"));
+    Edit_c = ValueEdit(strip, "Edit_c", tr("参数c"), QStringLiteral("C"));
     Edit_c->setFont(formulaFont);
     ComboBox_LgLn = new QComboBox(strip);
     ComboBox_LgLn->setObjectName(QStringLiteral("ComboBox_LgLn"));
@@ -191,44 +189,44 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
 
     // Denominator: (t + b)^n, n in the top of its own cell so that it stands raised.
     OpenT_ = FormulaText(strip, QStringLiteral("(t+"), formulaFont);
-    Edit_b = ValueEdit(strip, "Edit_b", QStringLiteral("参数b"), QStringLiteral("b"));
+    Edit_b = ValueEdit(strip, "Edit_b", tr("参数b"), QStringLiteral("b"));
     Edit_b->setFont(formulaFont);
     CloseLower_ = FormulaText(strip, QStringLiteral(")"), formulaFont);
     ExponentCell_ = new QWidget(strip);
     ExponentCell_->setObjectName(QStringLiteral("Panel_Exponent"));
-    Edit_n = ValueEdit(ExponentCell_, "Edit_n", QStringLiteral("参数n"), QStringLiteral("n"));
+    Edit_n = ValueEdit(ExponentCell_, "Edit_n", tr("参数n"), QStringLiteral("n"));
     Edit_n->setGeometry(0, 3, ExponentEditWidth, ExponentEditHeight);
     placeFormula(false);
 
     // The storm settings.
-    SpeedButton_RepeatYear = CaptionTile(Bevel1, "SpeedButton_RepeatYear", QStringLiteral("设计重现期(年)："), 14, 118);
-    EditRepeatYear = ValueEdit(Bevel1, "EditRepeatYear", QStringLiteral("设计重现期，单位（年）"), QStringLiteral("重现期P"));
+    SpeedButton_RepeatYear = CaptionTile(Bevel1, "SpeedButton_RepeatYear", tr("设计重现期(年)："), 14, 118);
+    EditRepeatYear = ValueEdit(Bevel1, "EditRepeatYear", tr("设计重现期，单位（年）"), tr("重现期P"));
     EditRepeatYear->setGeometry(122, 119, 68, 20);
-    SpeedButton_StormTime = CaptionTile(Bevel1, "SpeedButton_StormTime", QStringLiteral("降雨历时(分钟)："), 210, 118);
-    EditStormTime = ValueEdit(Bevel1, "EditStormTime", QStringLiteral("降雨历时，单位（分钟）"), QStringLiteral("暴雨历时T"));
+    SpeedButton_StormTime = CaptionTile(Bevel1, "SpeedButton_StormTime", tr("降雨历时(分钟)："), 210, 118);
+    EditStormTime = ValueEdit(Bevel1, "EditStormTime", tr("降雨历时，单位（分钟）"), tr("暴雨历时T"));
     EditStormTime->setGeometry(319, 119, 68, 20);
-    SpeedButton_StormPercent = CaptionTile(Bevel1, "SpeedButton_StormPercent", QStringLiteral("峰值比例(0-1)："), 14, 146);
-    EditStormPercent = ValueEdit(Bevel1, "EditStormPercent", QStringLiteral("峰值比例，取值0~1之间"), QStringLiteral("雨峰位置r"));
+    SpeedButton_StormPercent = CaptionTile(Bevel1, "SpeedButton_StormPercent", tr("峰值比例(0-1)："), 14, 146);
+    EditStormPercent = ValueEdit(Bevel1, "EditStormPercent", tr("峰值比例，取值0~1之间"), tr("雨峰位置r"));
     EditStormPercent->setGeometry(122, 147, 68, 20);
 
     // The design-storm settings.
-    SpeedButton_Step = CaptionTile(Bevel1, "SpeedButton_Step", QStringLiteral("时段(分钟)："), 210, 146);
-    EditStep = ValueEdit(Bevel1, "EditStep", QStringLiteral("计算时段，单位（分钟），大于0且不超过降雨历时"),
-                         QStringLiteral("时段Δt"));
+    SpeedButton_Step = CaptionTile(Bevel1, "SpeedButton_Step", tr("时段(分钟)："), 210, 146);
+    EditStep = ValueEdit(Bevel1, "EditStep", tr("计算时段，单位（分钟），大于0且不超过降雨历时"),
+                         tr("时段Δt"));
     EditStep->setGeometry(319, 147, 68, 20);
-    SpeedButton_Method = CaptionTile(Bevel1, "SpeedButton_Method", QStringLiteral("计算方法："), 14, 174);
+    SpeedButton_Method = CaptionTile(Bevel1, "SpeedButton_Method", tr("计算方法："), 14, 174);
     ComboBox_Method = new QComboBox(Bevel1);
     ComboBox_Method->setObjectName(QStringLiteral("ComboBox_Method"));
-    ComboBox_Method->addItems({QStringLiteral("瞬时强度"), QStringLiteral("时段平均")});
-    ComboBox_Method->setItemData(0, QStringLiteral("每个时段起点的瞬时强度，雨量 = i·Δt"), Qt::ToolTipRole);
-    ComboBox_Method->setItemData(1, QStringLiteral("每个时段由累计雨量曲线得出的平均强度"), Qt::ToolTipRole);
+    ComboBox_Method->addItems({tr("瞬时强度"), tr("时段平均")});
+    ComboBox_Method->setItemData(0, tr("每个时段起点的瞬时强度，雨量 = i·Δt"), Qt::ToolTipRole);
+    ComboBox_Method->setItemData(1, tr("每个时段由累计雨量曲线得出的平均强度"), Qt::ToolTipRole);
     ComboBox_Method->setGeometry(122, 174, std::max(80, ComboBox_Method->sizeHint().width()), 22);
-    SpeedButton_FormulaForm = CaptionTile(Bevel1, "SpeedButton_FormulaForm", QStringLiteral("公式形式："), 14, 202);
+    SpeedButton_FormulaForm = CaptionTile(Bevel1, "SpeedButton_FormulaForm", tr("公式形式："), 14, 202);
     ComboBox_FormulaForm = new QComboBox(Bevel1);
     ComboBox_FormulaForm->setObjectName(QStringLiteral("ComboBox_FormulaForm"));
     ComboBox_FormulaForm->addItems({QStringLiteral("i (mm/min)"), QStringLiteral("q (L/(s·hm²))")});
     ComboBox_FormulaForm->setGeometry(122, 202, 120, 22);
-    Label_QFactor = new QLabel(QStringLiteral("q = 167·i，A1 = Aq/167"), Bevel1);
+    Label_QFactor = new QLabel(tr("q = 167·i，A1 = Aq/167"), Bevel1);
     Label_QFactor->setObjectName(QStringLiteral("Label_QFactor"));
     Label_QFactor->setGeometry(250, 202, 140, 22);
     connect(ComboBox_FormulaForm, &QComboBox::currentIndexChanged, this,
@@ -248,13 +246,13 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
         edit->installEventFilter(this);
     }
 
-    ButtonOK = new QPushButton(QStringLiteral("确定"), this);
+    ButtonOK = new QPushButton(tr("确定"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
     ButtonOK->setGeometry(109, ClientHeight - 31, 75, 25);
     ButtonOK->setDefault(true);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormAddNewRainModel::ButtonOKClick);
 
-    ButtonCancle = new QPushButton(QStringLiteral("取消"), this);
+    ButtonCancle = new QPushButton(tr("取消"), this);
     ButtonCancle->setObjectName(QStringLiteral("ButtonCancle"));
     ButtonCancle->setGeometry(229, ClientHeight - 31, 75, 25);
     connect(ButtonCancle, &QPushButton::clicked, this, &TFormAddNewRainModel::ButtonCancleClick);
@@ -278,7 +276,7 @@ void TFormAddNewRainModel::placeFormula(bool qForm)
     FormulaUnit_->setText(unit);
     FormulaUnit_->setGeometry(StripWidth - unitWidth, onBarTop, unitWidth, lineHeight);
 
-    Edit_a1->setToolTip(qForm ? QStringLiteral("参数Aq（A1 = Aq/167）") : QStringLiteral("参数A1"));
+    Edit_a1->setToolTip(qForm ? tr("参数Aq（A1 = Aq/167）") : tr("参数A1"));
     Edit_a1->setPlaceholderText(qForm ? QStringLiteral("Aq") : QStringLiteral("A1"));
     {
         const int editTop = UpperRowHeight - FormulaEditHeight - 3;
@@ -388,7 +386,7 @@ void TFormAddNewRainModel::ButtonOKClick()
         accept();
         return;
     }
-    Desktop_.information(this, QString::fromStdString(problem->message), Caption);
+    Desktop_.information(this, QString::fromStdString(problem->message), tr("提示"));
     if (problem->focus) {
         const std::array<QLineEdit *, 8> edits{Edit_a1, Edit_c, Edit_b, Edit_n, EditRepeatYear,
                                                EditStormTime, EditStormPercent, EditStep};

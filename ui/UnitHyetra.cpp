@@ -36,6 +36,7 @@
 #include "export/WordExport.h"
 #include "ui/ChartPublishing.h"
 #include "ui/DataGrid.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/RainTableModel.h"
 #include "ui/Seams.h"
 #include "ui/UnitAbout.h"
@@ -49,8 +50,8 @@ namespace hyetra {
 
 namespace {
 
-const char *const NoDataMessage = "没有数据可以保存~\r\n点击“添加”按钮，添加新曲线";
-const char *const NoChartMessage = "没有曲线可以保存~\r\n点击“添加”按钮，添加新曲线";
+const char *const NoDataMessage = QT_TRANSLATE_NOOP("hyetra::TFormHyetra", "没有数据可以保存~\r\n点击“添加”按钮，添加新曲线");
+const char *const NoChartMessage = QT_TRANSLATE_NOOP("hyetra::TFormHyetra", "没有曲线可以保存~\r\n点击“添加”按钮，添加新曲线");
 
 // The data table's columns at their narrowest; longer numbers widen them.
 constexpr int GridColumnWidths[] = {40, 70, 70};
@@ -69,7 +70,9 @@ QString WithExtension(const QString &path, const QString &extension)
 }
 
 // The summary's narrow headers; the book's full ones, with the unit, are their tooltips.
-const char *const StormSummaryCaptions[] = {"P(年)", "H(mm)", "平均i", "峰值i"};
+const char *const StormSummaryCaptions[] = {
+    QT_TRANSLATE_NOOP("hyetra::TFormHyetra", "P(年)"), "H(mm)",
+    QT_TRANSLATE_NOOP("hyetra::TFormHyetra", "平均i"), QT_TRANSLATE_NOOP("hyetra::TFormHyetra", "峰值i")};
 constexpr int StormSummaryRowHeight = 22; // as the data table's
 constexpr int StormSummaryVisibleRows = 5;
 
@@ -109,10 +112,11 @@ private:
 
 TFormHyetra::TFormHyetra(TDesktop &desktop, const QString &configFolder, const QString &appFolder,
                          QWidget *parent)
-    : QMainWindow(parent), mDesktop(desktop), mDecimalSeparator(LocaleDecimalSeparator())
+    : QMainWindow(parent), mDesktop(desktop), mDecimalSeparator(LocaleDecimalSeparator()),
+      mLanguage(InterfaceLanguage())
 {
     setObjectName("FormHyetra");
-    setWindowTitle(QString("Hyetra Ver%1（%2）").arg(ProgramVersion, maker::WebUrl));
+    setWindowTitle(tr("Hyetra Ver%1（%2）").arg(ProgramVersion, maker::WebUrl));
     setWindowIcon(QIcon(":/icons/hyetra.png"));
     AppFolder = appFolder.isEmpty() ? QCoreApplication::applicationDirPath() : appFolder;
     if (!AppFolder.endsWith('/'))
@@ -166,22 +170,28 @@ void TFormHyetra::buildLayout()
     auto *topLayout = new QVBoxLayout(panelTop);
     topLayout->setContentsMargins(0, 1, 0, 0); // Label3, the 1-pixel spacer
     topLayout->setSpacing(0);
-    topLayout->addWidget(captionStrip(" 功能按钮", panelTop));
+    topLayout->addWidget(captionStrip(tr(" 功能按钮"), panelTop));
     auto *panel1 = new QWidget(panelTop);
     panel1->setObjectName("Panel1");
-    ButtonNewRainModel = new QPushButton("新建雨型", panel1);
+    // 67 wide, as long as the caption fits; a longer translation widens its button and moves
+    // what stands right of it.
+    const auto buttonWidth = [](const QPushButton *button) {
+        return qMax(67, button->fontMetrics().horizontalAdvance(button->text()) + 12);
+    };
+    ButtonNewRainModel = new QPushButton(tr("新建雨型"), panel1);
     ButtonNewRainModel->setObjectName("ButtonNewRainModel");
-    ButtonNewRainModel->setGeometry(6, 15, 67, 25);
-    Button_OutputResult = new QPushButton("输出结果", panel1);
+    ButtonNewRainModel->setGeometry(6, 15, buttonWidth(ButtonNewRainModel), 25);
+    Button_OutputResult = new QPushButton(tr("输出结果"), panel1);
     Button_OutputResult->setObjectName("Button_OutputResult");
-    Button_OutputResult->setGeometry(78, 15, 67, 25);
-    CheckBox_Overall_Rainfall = new QCheckBox("降雨总量", panel1);
+    Button_OutputResult->setGeometry(ButtonNewRainModel->geometry().right() + 6, 15, buttonWidth(Button_OutputResult), 25);
+    const int captionsLeft = Button_OutputResult->geometry().right() + 7;
+    CheckBox_Overall_Rainfall = new QCheckBox(tr("降雨总量"), panel1);
     CheckBox_Overall_Rainfall->setObjectName("CheckBox_Overall_Rainfall");
-    CheckBox_Overall_Rainfall->move(151, 7);
+    CheckBox_Overall_Rainfall->move(captionsLeft, 7);
     CheckBox_Overall_Rainfall->setChecked(true);
-    CheckBox_Rainfall_Intensity = new QCheckBox("降雨强度", panel1);
+    CheckBox_Rainfall_Intensity = new QCheckBox(tr("降雨强度"), panel1);
     CheckBox_Rainfall_Intensity->setObjectName("CheckBox_Rainfall_Intensity");
-    CheckBox_Rainfall_Intensity->move(151, 30);
+    CheckBox_Rainfall_Intensity->move(captionsLeft, 30);
     CheckBox_Rainfall_Intensity->setChecked(true);
     // The captions end the buttons' margin away from the window's edge.
     int captionsRight = 0;
@@ -201,14 +211,14 @@ void TFormHyetra::buildLayout()
     auto *setLayout = new QVBoxLayout(PanelStormSet);
     setLayout->setContentsMargins(0, 0, 0, 0);
     setLayout->setSpacing(0);
-    setLayout->addWidget(captionStrip(" 重现期组", PanelStormSet));
+    setLayout->addWidget(captionStrip(tr(" 重现期组"), PanelStormSet));
     auto *selectorRow = new QWidget(PanelStormSet);
     auto *selectorLayout = new QHBoxLayout(selectorRow);
     selectorLayout->setContentsMargins(6, 3, 6, 3);
-    selectorLayout->addWidget(new QLabel("重现期：", selectorRow));
+    selectorLayout->addWidget(new QLabel(tr("重现期："), selectorRow));
     ComboBox_ReturnPeriod = new QComboBox(selectorRow);
     ComboBox_ReturnPeriod->setObjectName("ComboBox_ReturnPeriod");
-    ComboBox_ReturnPeriod->setToolTip("数据表、标签和降雨总量显示的重现期");
+    ComboBox_ReturnPeriod->setToolTip(tr("数据表、标签和降雨总量显示的重现期"));
     selectorLayout->addWidget(ComboBox_ReturnPeriod, 1);
     setLayout->addWidget(selectorRow);
     GridStormSummary = new QTableWidget(0, 4, PanelStormSet);
@@ -224,7 +234,7 @@ void TFormHyetra::buildLayout()
     PanelStormSet->hide();
     clientLayout->addWidget(PanelStormSet);
 
-    clientLayout->addWidget(captionStrip(" 雨型数据", panelClient));
+    clientLayout->addWidget(captionStrip(tr(" 雨型数据"), panelClient));
     GridData = new TDataGrid(panelClient);
     GridModel = new TRainTableModel(this);
     GridData->setModel(GridModel);
@@ -277,60 +287,60 @@ void TFormHyetra::buildMenus()
         return action;
     };
 
-    QMenu *file = menuBar()->addMenu("文件(&F)");
+    QMenu *file = menuBar()->addMenu(tr("文件(&F)"));
     file->setObjectName("File1");
-    command(file, "新建雨型...", [this] { ButtonNewRainModelClick(); })->setObjectName("Menu_NewRainModel");
-    command(file, "打开雨型...", [this] { Menu_Open1Click(); })->setObjectName("Menu_Open1");
-    Menu_Save1 = command(file, "保存雨型", [this] { Menu_Save1Click(); });
+    command(file, tr("新建雨型..."), [this] { ButtonNewRainModelClick(); })->setObjectName("Menu_NewRainModel");
+    command(file, tr("打开雨型..."), [this] { Menu_Open1Click(); })->setObjectName("Menu_Open1");
+    Menu_Save1 = command(file, tr("保存雨型"), [this] { Menu_Save1Click(); });
     Menu_Save1->setObjectName("Menu_Save1");
     Menu_Save1->setShortcut(QKeySequence("Ctrl+S"));
-    command(file, "雨型另存为...", [this] { Menu_SaveAs1Click(); })->setObjectName("Menu_SaveAs1");
+    command(file, tr("雨型另存为..."), [this] { Menu_SaveAs1Click(); })->setObjectName("Menu_SaveAs1");
     file->addSeparator();
-    command(file, "退出", [this] { Menu_ExitClick(); })->setObjectName("Menu_Exit");
+    command(file, tr("退出"), [this] { Menu_ExitClick(); })->setObjectName("Menu_Exit");
 
-    QMenu *functions = menuBar()->addMenu("功能(&F)");
+    QMenu *functions = menuBar()->addMenu(tr("功能(&F)"));
     functions->setObjectName("N6");
-    command(functions, "输出结果...", [this] { Button_OutputResultClick(); })->setObjectName("Menu_outputResult");
+    command(functions, tr("输出结果..."), [this] { Button_OutputResultClick(); })->setObjectName("Menu_outputResult");
     functions->addSeparator();
-    QMenu *pictures = functions->addMenu("保存雨型图片");
+    QMenu *pictures = functions->addMenu(tr("保存雨型图片"));
     pictures->setObjectName("N7");
-    const char *const pictureCaptions[] = {"保存图片(BMP格式)...", "保存图片(JPG格式)...",
-                                           "保存图片(PNG格式)..."};
+    const char *const pictureCaptions[] = {QT_TR_NOOP("保存图片(BMP格式)..."), QT_TR_NOOP("保存图片(JPG格式)..."),
+                                           QT_TR_NOOP("保存图片(PNG格式)...")};
     const char *const pictureNames[] = {"BMP", "JPG", "PNG"};
     const auto addPictureItems = [&](QMenu *menu, const char *suffix) {
         for (int tag = 1; tag <= 3; ++tag)
-            command(menu, pictureCaptions[tag - 1], [this, tag] { Menu_SavePicClick(tag); })
+            command(menu, tr(pictureCaptions[tag - 1]), [this, tag] { Menu_SavePicClick(tag); })
                 ->setObjectName(QString(pictureNames[tag - 1]) + suffix);
     };
     addPictureItems(pictures, "2");
-    QMenu *data = functions->addMenu("保存雨型数据");
+    QMenu *data = functions->addMenu(tr("保存雨型数据"));
     data->setObjectName("N8");
-    command(data, "保存雨型数据(EXCEL格式)...", [this] { MenuSaveDataToExcelClick(); })
+    command(data, tr("保存雨型数据(EXCEL格式)..."), [this] { MenuSaveDataToExcelClick(); })
         ->setObjectName("MenuSaveDataToExcel1");
-    command(data, "保存雨型数据(WORD格式)...", [this] { MenuSaveDataToWordClick(); })
+    command(data, tr("保存雨型数据(WORD格式)..."), [this] { MenuSaveDataToWordClick(); })
         ->setObjectName("MenuSaveDataToWord1");
     data->addSeparator();
-    command(data, "保存重现期组数据(EXCEL格式)...", [this] { SaveModelFile(TModelFile::SetCsv); })
+    command(data, tr("保存重现期组数据(EXCEL格式)..."), [this] { SaveModelFile(TModelFile::SetCsv); })
         ->setObjectName("MenuSaveStormSetCsv");
-    command(data, "导出SWMM模型文件...", [this] { SaveModelFile(TModelFile::Swmm); })->setObjectName("MenuSaveSwmm");
-    command(data, "导出时间序列...", [this] { SaveModelFile(TModelFile::Series); })->setObjectName("MenuSaveSeries");
+    command(data, tr("导出SWMM模型文件..."), [this] { SaveModelFile(TModelFile::Swmm); })->setObjectName("MenuSaveSwmm");
+    command(data, tr("导出时间序列..."), [this] { SaveModelFile(TModelFile::Series); })->setObjectName("MenuSaveSeries");
     functions->addSeparator();
-    command(functions, "设置", [this] { Menu_OptionsClick(); })->setObjectName("Menu_Options");
+    command(functions, tr("设置"), [this] { Menu_OptionsClick(); })->setObjectName("Menu_Options");
 
-    QMenu *help = menuBar()->addMenu("帮助(&H)");
+    QMenu *help = menuBar()->addMenu(tr("帮助(&H)"));
     help->setObjectName("Menu_Help");
-    command(help, "帮助", [this] { Menu_help1Click(); })->setObjectName("Menu_help1");
-    command(help, "检查更新...", [this] { Menu_UpdateClick(); })->setObjectName("Menu_Update");
+    command(help, tr("帮助"), [this] { Menu_help1Click(); })->setObjectName("Menu_help1");
+    command(help, tr("检查更新..."), [this] { Menu_UpdateClick(); })->setObjectName("Menu_Update");
     help->addSeparator();
     command(help, QQMenuCaption(), [this] { Menu_AddQQClick(); })->setObjectName("Menu_AddQQ");
     help->addSeparator();
-    command(help, "关于", [this] { Menu_AboutClick(); })->setObjectName("Menu_About");
+    command(help, tr("关于"), [this] { Menu_AboutClick(); })->setObjectName("Menu_About");
 
     PopupMenu_Picture = new QMenu(this);
     PopupMenu_Picture->setObjectName("PopupMenu_Picture");
-    menu_Overall_Rainfall = PopupMenu_Picture->addAction("显示总降雨量数据");
+    menu_Overall_Rainfall = PopupMenu_Picture->addAction(tr("显示总降雨量数据"));
     menu_Overall_Rainfall->setObjectName("menu_Overall_Rainfall");
-    menu_Rainfall_Intensity = PopupMenu_Picture->addAction("显示降雨强度数据");
+    menu_Rainfall_Intensity = PopupMenu_Picture->addAction(tr("显示降雨强度数据"));
     menu_Rainfall_Intensity->setObjectName("menu_Rainfall_Intensity");
     for (QAction *item : {menu_Overall_Rainfall, menu_Rainfall_Intensity}) {
         item->setCheckable(true);
@@ -344,20 +354,18 @@ void TFormHyetra::buildMenus()
 
     PopupMenu_Data = new QMenu(this);
     PopupMenu_Data->setObjectName("PopupMenu_Data");
-    command(PopupMenu_Data, "保存雨型数据(EXCEL格式)...", [this] { MenuSaveDataToExcelClick(); })
+    command(PopupMenu_Data, tr("保存雨型数据(EXCEL格式)..."), [this] { MenuSaveDataToExcelClick(); })
         ->setObjectName("MenuSaveDataToExcel");
-    command(PopupMenu_Data, "保存雨型数据(WORD格式)...", [this] { MenuSaveDataToWordClick(); })
+    command(PopupMenu_Data, tr("保存雨型数据(WORD格式)..."), [this] { MenuSaveDataToWordClick(); })
         ->setObjectName("MenuSaveDataToWord");
     GridData->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GridData, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu_Data->popup(GridData->viewport()->mapToGlobal(pos)); });
 }
 
-void TFormHyetra::FormCreate(const QString &configFolder)
+QString OptionsFilePath(const QString &configFolder)
 {
-    RainfallPoints = std::make_shared<TRainfallPoints>();
-    // options.ini under the user's configuration folder; a folder that cannot be made leaves
-    // the defaults in force (the load then finds no file).
+    // A folder that cannot be made leaves the defaults in force (the load then finds no file).
     QString base = configFolder.isEmpty()
                        ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                        : configFolder;
@@ -365,7 +373,13 @@ void TFormHyetra::FormCreate(const QString &configFolder)
         base += '/';
     const QString folder = base + "Torvane/Hyetra/";
     QDir().mkpath(folder);
-    OptionsFileName = folder + "options.ini";
+    return folder + "options.ini";
+}
+
+void TFormHyetra::FormCreate(const QString &configFolder)
+{
+    RainfallPoints = std::make_shared<TRainfallPoints>();
+    OptionsFileName = OptionsFilePath(configFolder);
     LoadOptions(OptionsFileName.toStdString(), Options);
     FormAddNewRainModel = new TFormAddNewRainModel(RainModel, DesignStorm, mDesktop, mDecimalSeparator, this);
     RefreshRainModel();
@@ -376,7 +390,7 @@ void TFormHyetra::Guard(const std::function<void()> &command)
     try {
         command();
     } catch (const std::exception &e) {
-        mDesktop.error(this, Utf8(e.what()), "错误");
+        mDesktop.error(this, Utf8(e.what()), tr("错误"));
     }
 }
 
@@ -419,7 +433,7 @@ void TFormHyetra::CalcChicagoRainModel()
         ShowRainfallPoints();
     } catch (const std::exception &e) {
         showStormSet();
-        mDesktop.error(this, "出错：" + Utf8(e.what()), "错误");
+        mDesktop.error(this, tr("出错：") + Utf8(e.what()), tr("错误"));
     }
 }
 
@@ -459,9 +473,9 @@ void TFormHyetra::showStormSet()
     const QSignalBlocker quietSummary(GridStormSummary);
     ComboBox_ReturnPeriod->clear();
     GridStormSummary->setRowCount(static_cast<int>(Storms.size()));
-    const std::vector<std::string> fullHeaders = StormSummaryHeader(Options.IntensityUnit);
+    const std::vector<std::string> fullHeaders = StormSummaryHeader(Options.IntensityUnit, mLanguage);
     for (int column = 0; column < GridStormSummary->columnCount(); ++column) {
-        auto *header = new QTableWidgetItem(StormSummaryCaptions[column]);
+        auto *header = new QTableWidgetItem(tr(StormSummaryCaptions[column]));
         header->setToolTip(Utf8(fullHeaders[static_cast<std::size_t>(column)]));
         GridStormSummary->setHorizontalHeaderItem(column, header);
     }
@@ -567,7 +581,7 @@ QString TFormHyetra::confirmedSavePath(const QString &chosen, const QString &ext
     // The dialog asked about the name as typed; a file under the final name was not asked about.
     const QFileInfo existing(path);
     if (path != chosen && (existing.exists() || existing.isSymLink()) &&
-        !mDesktop.question(this, QString("%1 已存在。\r\n要替换它吗？").arg(existing.fileName()), "确认另存为", true))
+        !mDesktop.question(this, tr("%1 已存在。\r\n要替换它吗？").arg(existing.fileName()), tr("确认另存为"), true))
         return {};
     return path;
 }
@@ -580,7 +594,8 @@ TFileDialogSetup RainModelDialog(const QString &title, bool save)
 {
     TFileDialogSetup setup;
     setup.title = title;
-    setup.filters = {{"文本文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*.*"}};
+    setup.filters = {{QCoreApplication::translate("hyetra::TFormHyetra", "文本文件(*.txt)"), "*.txt"},
+                     {QCoreApplication::translate("hyetra::TFormHyetra", "所有文件(*.*)"), "*.*"}};
     setup.askBeforeOverwrite = save;
     return setup;
 }
@@ -593,7 +608,7 @@ bool TFormHyetra::SaveRainModelToFile(const QString &FileName)
         SaveRainModelFile(FileName.toStdString(), RainModel, mDecimalSeparator, DesignStorm);
         return true;
     }
-    const TFileDialogResult chosen = askFileName(RainModelDialog("保存曲线", true), RainModelFolder, true);
+    const TFileDialogResult chosen = askFileName(RainModelDialog(tr("保存曲线"), true), RainModelFolder, true);
     const QString path = confirmedSavePath(chosen.path, ".txt");
     if (path.isEmpty())
         return false;
@@ -609,13 +624,13 @@ void TFormHyetra::Menu_SaveAs1Click() { SaveRainModelToFile(QString()); }
 
 void TFormHyetra::Menu_Open1Click()
 {
-    const TFileDialogResult chosen = askFileName(RainModelDialog("打开雨型", false), RainModelFolder, false);
+    const TFileDialogResult chosen = askFileName(RainModelDialog(tr("打开雨型"), false), RainModelFolder, false);
     if (chosen.path.isEmpty())
         return;
     try {
         OpenRainModelFile(chosen.path.toStdString(), RainModel, mDecimalSeparator, &DesignStorm);
     } catch (const NotARainModelFileError &e) {
-        mDesktop.error(this, Utf8(e.what()), "错误");
+        mDesktop.error(this, Utf8(e.what()), tr("错误"));
         return;
     }
     RainModelFileName = chosen.path;
@@ -651,7 +666,7 @@ QString TFormHyetra::defaultName(const char *pattern, const char *extension, boo
     const char sep = mDecimalSeparator;
     // The data and the picture are those of the storm shown.
     const TExpressionObject shown = ShownModel();
-    return QString(pattern)
+    return tr(pattern)
                .arg(Utf8(FormatGeneral(shown.Storm_RepeatYear, sep)),
                     upperCase ? "T" : "t", Utf8(FormatGeneral(shown.Storm_Time, sep)),
                     upperCase ? "R" : "r", Utf8(FormatGeneral(shown.Storm_Percent, sep))) +
@@ -663,8 +678,9 @@ namespace {
 TFileDialogSetup DataDialog(const QString &fileName, int selected)
 {
     TFileDialogSetup setup;
-    setup.title = "保存曲线数据";
-    setup.filters = {{"Excel文件", "*.csv"}, {"Word文件", "*.docx"}};
+    setup.title = QCoreApplication::translate("hyetra::TFormHyetra", "保存曲线数据");
+    setup.filters = {{QCoreApplication::translate("hyetra::TFormHyetra", "Excel文件"), "*.csv"},
+                     {QCoreApplication::translate("hyetra::TFormHyetra", "Word文件"), "*.docx"}};
     setup.selectedFilter = selected;
     setup.fileName = fileName;
     setup.askBeforeOverwrite = true;
@@ -676,11 +692,11 @@ TFileDialogSetup DataDialog(const QString &fileName, int selected)
 void TFormHyetra::MenuSaveDataToExcelClick()
 {
     if (!hasPoints()) {
-        mDesktop.information(this, NoDataMessage, "提示");
+        mDesktop.information(this, tr(NoDataMessage), tr("提示"));
         return;
     }
     const TFileDialogResult chosen = askFileName(
-        DataDialog(defaultName("芝加哥雨型计算数据P=%1年 %2=%3分 %4=%5", ".csv", false), 1), DataFolder, true);
+        DataDialog(defaultName(QT_TR_NOOP("芝加哥雨型计算数据P=%1年 %2=%3分 %4=%5"), ".csv", false), 1), DataFolder, true);
     const QString path = confirmedSavePath(chosen.path, ".csv");
     if (path.isEmpty())
         return;
@@ -699,18 +715,19 @@ std::vector<TDesignStorm> TFormHyetra::StormsForExport() const
 void TFormHyetra::SaveModelFile(TModelFile kind)
 {
     if (!hasPoints()) {
-        mDesktop.information(this, NoDataMessage, "提示");
+        mDesktop.information(this, tr(NoDataMessage), tr("提示"));
         return;
     }
     struct TModelFileKind {
         const char *title;
-        TFileFilter filter;
+        const char *filterCaption;
+        const char *mask;
         const char *extension;
     };
     static const TModelFileKind kinds[] = {
-        {"保存重现期组数据", {"Excel文件", "*.csv"}, ".csv"},
-        {"导出SWMM模型文件", {"SWMM 5模型文件", "*.inp"}, ".inp"},
-        {"导出时间序列", {"文本文件", "*.txt"}, ".txt"},
+        {QT_TR_NOOP("保存重现期组数据"), QT_TR_NOOP("Excel文件"), "*.csv", ".csv"},
+        {QT_TR_NOOP("导出SWMM模型文件"), QT_TR_NOOP("SWMM 5模型文件"), "*.inp", ".inp"},
+        {QT_TR_NOOP("导出时间序列"), QT_TR_NOOP("文本文件"), "*.txt", ".txt"},
     };
     const TModelFileKind &file = kinds[static_cast<int>(kind)];
     const std::vector<TDesignStorm> storms = StormsForExport();
@@ -721,9 +738,9 @@ void TFormHyetra::SaveModelFile(TModelFile kind)
     case TModelFile::Series: bytes = StormSeriesText(storms); break;
     }
     TFileDialogSetup setup;
-    setup.title = file.title;
-    setup.filters = {file.filter};
-    setup.fileName = defaultName("芝加哥雨型P=%1年 %2=%3分 %4=%5", file.extension, false);
+    setup.title = tr(file.title);
+    setup.filters = {{tr(file.filterCaption), file.mask}};
+    setup.fileName = defaultName(QT_TR_NOOP("芝加哥雨型P=%1年 %2=%3分 %4=%5"), file.extension, false);
     setup.askBeforeOverwrite = true;
     const QString path = confirmedSavePath(askFileName(setup, DataFolder, true).path, file.extension);
     if (path.isEmpty())
@@ -736,11 +753,11 @@ void TFormHyetra::SaveModelFile(TModelFile kind)
 void TFormHyetra::MenuSaveDataToWordClick()
 {
     if (!hasPoints()) {
-        mDesktop.information(this, NoDataMessage, "提示");
+        mDesktop.information(this, tr(NoDataMessage), tr("提示"));
         return;
     }
     const TFileDialogResult chosen =
-        askFileName(DataDialog(Utf8(WordDataDefaultName(ShownModel(), mDecimalSeparator)), 2), DataFolder, true);
+        askFileName(DataDialog(Utf8(WordDataDefaultName(ShownModel(), mDecimalSeparator, mLanguage)), 2), DataFolder, true);
     const QString path = confirmedSavePath(chosen.path, ".docx");
     if (path.isEmpty())
         return;
@@ -751,15 +768,15 @@ void TFormHyetra::MenuSaveDataToWordClick()
 void TFormHyetra::Menu_SavePicClick(int Tag)
 {
     if (!hasPoints()) {
-        mDesktop.information(this, NoChartMessage, "提示");
+        mDesktop.information(this, tr(NoChartMessage), tr("提示"));
         return;
     }
     static const char *const extensions[] = {".bmp", ".jpg", ".png"};
     TFileDialogSetup setup;
-    setup.title = "保存曲线图片";
-    setup.filters = {{"位图文件", "*.bmp"}, {"JPG文件", "*.jpg"}, {"PNG文件", "*.png"}};
+    setup.title = tr("保存曲线图片");
+    setup.filters = {{tr("位图文件"), "*.bmp"}, {tr("JPG文件"), "*.jpg"}, {tr("PNG文件"), "*.png"}};
     setup.selectedFilter = Tag;
-    setup.fileName = defaultName("芝加哥雨型P=%1年 %2=%3分 %4=%5", extensions[Tag - 1], false);
+    setup.fileName = defaultName(QT_TR_NOOP("芝加哥雨型P=%1年 %2=%3分 %4=%5"), extensions[Tag - 1], false);
     setup.askBeforeOverwrite = true;
     const TFileDialogResult chosen = askFileName(setup, PictureFolder, true);
     if (chosen.path.trimmed().isEmpty())
@@ -790,9 +807,9 @@ void TFormHyetra::Button_OutputResultClick()
         BuildCalcBook(book, RainModel, textOptions(), chart, *GridModel);
 
     TFileDialogSetup setup;
-    setup.title = "保存计算书";
-    setup.filters = {{"Word文件", "*.docx"}};
-    setup.fileName = Utf8(CalcBookDefaultName(RainModel, mDecimalSeparator));
+    setup.title = tr("保存计算书");
+    setup.filters = {{tr("Word文件"), "*.docx"}};
+    setup.fileName = Utf8(CalcBookDefaultName(RainModel, mDecimalSeparator, mLanguage));
     setup.askBeforeOverwrite = true;
     const TFileDialogResult chosen = askFileName(setup, CalcBookFolder, true);
     const QString path = confirmedSavePath(chosen.path, ".docx");
@@ -806,7 +823,7 @@ void TFormHyetra::Button_OutputResultClick()
 
 void TFormHyetra::Menu_help1Click()
 {
-    if (const auto document = FindHelpDocument(AppFolder))
+    if (const auto document = FindHelpDocument(AppFolder, mLanguage))
         mDesktop.openWithAssociatedProgram(*document);
 }
 

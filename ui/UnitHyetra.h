@@ -35,6 +35,11 @@ class TRainTableModel;
 class UpdateCheck;
 class TWindowUpdateUi;
 
+// Torvane/Hyetra/options.ini under configFolder (the user's configuration folder when empty),
+// the folders made when missing.
+QString OptionsFilePath(const QString &configFolder = {});
+
+// Made after InstallInterfaceLanguage: its texts and those it writes are in that language.
 class TFormHyetra : public QMainWindow {
     Q_OBJECT
 
@@ -130,8 +135,9 @@ public:
     double Max_Overall_Rainfall = 0;
 
     char decimalSeparator() const { return mDecimalSeparator; }
-    // How the window writes computed values: the options' precision and unit, the locale's separator.
-    TTextOptions textOptions() const { return {Options.Precision, mDecimalSeparator, Options.IntensityUnit}; }
+    // How the window writes computed values: the options' precision and unit, the locale's
+    // separator, the interface's language.
+    TTextOptions textOptions() const { return {Options.Precision, mDecimalSeparator, Options.IntensityUnit, mLanguage}; }
     // The chart picture of the calculation book: Trunc(PPI × 146.4 / 25.4) × 400.
     QSize calcBookPictureSize() const;
 
@@ -157,6 +163,9 @@ private:
 
     TDesktop &mDesktop;
     char mDecimalSeparator = '.';
+    // The language installed when the window was made (InterfaceLanguage): its texts, tables,
+    // documents and help document.
+    TLanguage mLanguage = TLanguage::Chinese;
     std::unique_ptr<TWindowUpdateUi> mUpdateUi;
     std::unique_ptr<UpdateCheck> mUpdateCheck;
 };

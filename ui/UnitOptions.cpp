@@ -1,5 +1,6 @@
 #include "ui/UnitOptions.h"
 #include "ui/InterfaceFont.h"
+#include "ui/InterfaceLanguage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +17,7 @@ namespace hyetra {
 namespace {
 
 constexpr int ClientWidth = 256;
-constexpr int ClientHeight = 241;
+constexpr int ClientHeight = 285;
 constexpr int CheckBoxLeft = 12;
 constexpr int CheckBoxTop = 20;
 constexpr int CheckBoxPitch = 21;
@@ -40,44 +41,44 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
     , ApplyToMainWindow_(std::move(applyToMainWindow))
 {
     setObjectName(QStringLiteral("FormOptions"));
-    setWindowTitle(QStringLiteral("设置"));
+    setWindowTitle(tr("设置"));
     setFont(SongFont(12));
     setFixedSize(ClientWidth, ClientHeight);
 
-    GroupBox_ShowLabel = new QGroupBox(QStringLiteral("显示标签"), this);
+    GroupBox_ShowLabel = new QGroupBox(tr("显示标签"), this);
     GroupBox_ShowLabel->setObjectName(QStringLiteral("GroupBox_ShowLabel"));
     GroupBox_ShowLabel->setGeometry(8, 8, 121, 128);
-    CheckBox_ShowLabel_P = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_P", QStringLiteral("重现期(P)"), 0);
-    CheckBox_ShowLabel_T = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_T", QStringLiteral("暴雨历时(T)"), 1);
-    CheckBox_ShowLabel_R = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_R", QStringLiteral("峰值比例(R)"), 2);
+    CheckBox_ShowLabel_P = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_P", tr("重现期(P)"), 0);
+    CheckBox_ShowLabel_T = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_T", tr("暴雨历时(T)"), 1);
+    CheckBox_ShowLabel_R = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_R", tr("峰值比例(R)"), 2);
     CheckBox_ShowLabel_Overall_Rainfall = OptionCheckBox(GroupBox_ShowLabel, "CheckBox_ShowLabel_Overall_Rainfall",
-                                                         QStringLiteral("总降雨量(H)"), 3);
+                                                         tr("总降雨量(H)"), 3);
     CheckBox_ShowLabel_Average_Rainfall_Intensity = OptionCheckBox(
-        GroupBox_ShowLabel, "CheckBox_ShowLabel_Average_Rainfall_Intensity", QStringLiteral("平均雨强(i)"), 4);
+        GroupBox_ShowLabel, "CheckBox_ShowLabel_Average_Rainfall_Intensity", tr("平均雨强(i)"), 4);
 
-    GroupBox_ShowAxis = new QGroupBox(QStringLiteral("显示曲线"), this);
+    GroupBox_ShowAxis = new QGroupBox(tr("显示曲线"), this);
     GroupBox_ShowAxis->setObjectName(QStringLiteral("GroupBox_ShowAxis"));
     GroupBox_ShowAxis->setGeometry(135, 8, 114, 128);
     CheckBox_ShowAxis_Overall_Rainfall = OptionCheckBox(GroupBox_ShowAxis, "CheckBox_ShowAxis_Overall_Rainfall",
-                                                        QStringLiteral("降雨总量(H)"), 0);
+                                                        tr("降雨总量(H)"), 0);
     CheckBox_ShowAxis_Rainfall_Intensity = OptionCheckBox(GroupBox_ShowAxis, "CheckBox_ShowAxis_Rainfall_Intensity",
-                                                          QStringLiteral("降雨强度(I)"), 1);
+                                                          tr("降雨强度(I)"), 1);
 
-    GroupBox_Precision = new QGroupBox(QStringLiteral("精度"), this);
+    GroupBox_Precision = new QGroupBox(tr("精度"), this);
     GroupBox_Precision->setObjectName(QStringLiteral("GroupBox_Precision"));
     GroupBox_Precision->setGeometry(8, 139, 161, 67);
-    Label_Precision = new QLabel(QStringLiteral("显示小数位数："), GroupBox_Precision);
+    Label_Precision = new QLabel(tr("显示小数位数："), GroupBox_Precision);
     Label_Precision->setObjectName(QStringLiteral("Label_Precision"));
     Label_Precision->setGeometry(CheckBoxLeft, 20, 86, 20);
     SpinEdit_Precision = new QSpinBox(GroupBox_Precision);
     SpinEdit_Precision->setObjectName(QStringLiteral("SpinEdit_Precision"));
     SpinEdit_Precision->setRange(1, 99);
     SpinEdit_Precision->setGeometry(98, 19, 54, 21);
-    CheckBox_CalcByShow = OptionCheckBox(GroupBox_Precision, "CheckBox_CalcByShow", QStringLiteral("按显示精度计算"), 0);
+    CheckBox_CalcByShow = OptionCheckBox(GroupBox_Precision, "CheckBox_CalcByShow", tr("按显示精度计算"), 0);
     CheckBox_CalcByShow->move(CheckBoxLeft, 44);
-    CheckBox_CalcByShow->setToolTip(QStringLiteral("按显示的数值计算，会降低计算精度"));
+    CheckBox_CalcByShow->setToolTip(tr("按显示的数值计算，会降低计算精度"));
 
-    Label_IntensityUnit = new QLabel(QStringLiteral("强度单位："), this);
+    Label_IntensityUnit = new QLabel(tr("强度单位："), this);
     Label_IntensityUnit->setObjectName(QStringLiteral("Label_IntensityUnit"));
     Label_IntensityUnit->setGeometry(8 + CheckBoxLeft, 213, 70, 22);
     ComboBox_IntensityUnit = new QComboBox(this);
@@ -86,19 +87,34 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
          {TIntensityUnit::MmPerMin, TIntensityUnit::MmPerHour, TIntensityUnit::LitresPerSecondHa}) {
         QString caption = QString::fromUtf8(IntensityUnitText(unit));
         if (unit == TIntensityUnit::LitresPerSecondHa)
-            caption += QStringLiteral("（q = %1·i）").arg(QFactor);
+            caption += tr("（q = %1·i）").arg(QFactor);
         ComboBox_IntensityUnit->addItem(caption, static_cast<int>(unit));
     }
-    ComboBox_IntensityUnit->setToolTip(QStringLiteral("数据表、曲线和标签中降雨强度的单位；降雨总量总是 mm"));
+    ComboBox_IntensityUnit->setToolTip(tr("数据表、曲线和标签中降雨强度的单位；降雨总量总是 mm"));
     ComboBox_IntensityUnit->setGeometry(90, 213, 159, 22);
 
-    Button_OK = new QPushButton(QStringLiteral("确定"), this);
+    Label_Language = new QLabel(tr("语言："), this);
+    Label_Language->setObjectName(QStringLiteral("Label_Language"));
+    Label_Language->setGeometry(8 + CheckBoxLeft, 241, 70, 22);
+    ComboBox_Language = new QComboBox(this);
+    ComboBox_Language->setObjectName(QStringLiteral("ComboBox_Language"));
+    ComboBox_Language->addItem(tr("自动"), QString());
+    ComboBox_Language->addItem(QStringLiteral("中文"), QString::fromLatin1(LanguageToken(TLanguage::Chinese)));
+    ComboBox_Language->addItem(QStringLiteral("English"), QString::fromLatin1(LanguageToken(TLanguage::English)));
+    ComboBox_Language->setToolTip(tr("界面、表格和计算书的语言；自动：按系统的区域设置"));
+    ComboBox_Language->setGeometry(90, 241, 159, 22);
+    Label_LanguageNote = new QLabel(tr("语言在下次启动时生效"), this);
+    Label_LanguageNote->setObjectName(QStringLiteral("Label_LanguageNote"));
+    Label_LanguageNote->setGeometry(8 + CheckBoxLeft, 264, ClientWidth - 16 - CheckBoxLeft, 18);
+    Label_LanguageNote->hide();
+
+    Button_OK = new QPushButton(tr("确定"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_OK->setGeometry(174, 149, 75, 25);
     Button_OK->setDefault(true);
     connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
 
-    Button_Cancle = new QPushButton(QStringLiteral("取消"), this);
+    Button_Cancle = new QPushButton(tr("取消"), this);
     Button_Cancle->setObjectName(QStringLiteral("Button_Cancle"));
     Button_Cancle->setGeometry(174, 180, 75, 25);
     connect(Button_Cancle, &QPushButton::clicked, this, &QDialog::reject);
@@ -112,6 +128,7 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
         connect(box, &QCheckBox::toggled, this, &TFormOptions::CheckBox_ShowLabel_PClick);
     connect(SpinEdit_Precision, &QSpinBox::valueChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
     connect(ComboBox_IntensityUnit, &QComboBox::currentIndexChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
+    connect(ComboBox_Language, &QComboBox::currentIndexChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
 
     FormCreate();
 }
@@ -134,6 +151,8 @@ void TFormOptions::FormCreate()
     CheckBox_CalcByShow->setChecked(Options_.CalcByShow);
     SpinEdit_Precision->setValue(Options_.Precision); // clamps into 1..99
     ComboBox_IntensityUnit->setCurrentIndex(ComboBox_IntensityUnit->findData(static_cast<int>(Options_.IntensityUnit)));
+    ComboBox_Language->setCurrentIndex(
+        Options_.Language ? ComboBox_Language->findData(QString::fromLatin1(LanguageToken(*Options_.Language))) : 0);
 }
 
 void TFormOptions::ApplyOptions()
@@ -154,6 +173,9 @@ void TFormOptions::ApplyOptions()
     Options_.Precision = whole ? std::clamp(typed, SpinEdit_Precision->minimum(), SpinEdit_Precision->maximum())
                                : SpinEdit_Precision->minimum();
     Options_.IntensityUnit = static_cast<TIntensityUnit>(ComboBox_IntensityUnit->currentData().toInt());
+    Options_.Language = LanguageFromToken(ComboBox_Language->currentData().toString().toStdString());
+    // The window keeps the language it was made in.
+    Label_LanguageNote->setVisible(ChosenInterfaceLanguage(Options_) != InterfaceLanguage());
     if (ApplyToMainWindow_)
         ApplyToMainWindow_();
 }

@@ -1,5 +1,6 @@
 // The options dialog: which chart labels and series show, how many decimals are shown,
-// whether the computation uses the shown values, and the unit intensities are shown in. Every change goes into the options at once
+// whether the computation uses the shown values, the unit intensities are shown in, and the
+// interface language (from the next start). Every change goes into the options at once
 // and is handed to the main window, which shows label and series changes while the dialog is
 // still open.
 //
@@ -46,6 +47,9 @@ public:
     QCheckBox *CheckBox_CalcByShow;
     QLabel *Label_IntensityUnit;
     QComboBox *ComboBox_IntensityUnit; // mm/min, mm/h, L/(s·hm²) in the order of TIntensityUnit
+    QLabel *Label_Language;
+    QComboBox *ComboBox_Language; // automatic (the locale's), 中文, English; each language in its own words
+    QLabel *Label_LanguageNote;   // shown while the chosen language is not the one in use
     QPushButton *Button_OK;
     QPushButton *Button_Cancle;
 

@@ -1,9 +1,9 @@
 // Hyetra: the design-storm hyetograph program.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
+#include "core/Options.h"
 #include "ui/InterfaceFont.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/Seams.h"
 #include "ui/UnitHyetra.h"
 
@@ -14,10 +14,11 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName("Torvane");
     QApplication::setWindowIcon(QIcon(":/icons/hyetra.png"));
 
-    // Standard buttons and file dialogs in Chinese, like the rest of the interface.
-    QTranslator qtTranslator;
-    if (qtTranslator.load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    // The language is read before any window is made; a change in the options counts from the
+    // next start.
+    hyetra::TOptions options;
+    hyetra::LoadOptions(hyetra::OptionsFilePath().toStdString(), options);
+    hyetra::InstallInterfaceLanguage(hyetra::ChosenInterfaceLanguage(options));
 
     hyetra::UseInterfaceFont();
 

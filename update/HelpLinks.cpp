@@ -2,17 +2,19 @@
 
 #include "MakerSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace hyetra {
 
-std::optional<QString> FindHelpDocument(const QString &folder)
+std::optional<QString> FindHelpDocument(const QString &folder, TLanguage language)
 {
+    const char *pattern = language == TLanguage::English ? EnglishHelpDocumentPattern : HelpDocumentPattern;
     if (folder.isEmpty())
         return std::nullopt;
     // Without QDir::CaseSensitive the name filter ignores letter case; Unsorted keeps the
     // file system's own order.
-    const QDir dir(folder, QString::fromUtf8(HelpDocumentPattern), QDir::Unsorted, QDir::Files);
+    const QDir dir(folder, QString::fromUtf8(pattern), QDir::Unsorted, QDir::Files);
     const QStringList names = dir.entryList();
     if (names.isEmpty())
         return std::nullopt;
@@ -27,7 +29,7 @@ QUrl QQGroupJoinUrl()
 
 QString QQMenuCaption()
 {
-    return QStringLiteral("加Q群") + QString::fromUtf8(maker::QQNumber);
+    return QCoreApplication::translate("hyetra::HelpLinks", "加Q群") + QString::fromUtf8(maker::QQNumber);
 }
 
 } // namespace hyetra

@@ -7,19 +7,23 @@
 
 #include <optional>
 
+#include "core/Language.h"
+
 namespace hyetra {
 
-// Wildcard of the help document's file name; letter case is ignored.
+// Wildcards of the help document's file name, the Chinese and the English edition; letter
+// case is ignored.
 inline constexpr const char *HelpDocumentPattern = "软件说明书*.pdf";
+inline constexpr const char *EnglishHelpDocumentPattern = "HyetraManual.en*.pdf";
 
 // The first file in folder (not in its subfolders), in the order the file system lists
-// them, whose name matches HelpDocumentPattern; nothing when there is none.
-std::optional<QString> FindHelpDocument(const QString &folder);
+// them, whose name matches the pattern of the language's edition; nothing when there is none.
+std::optional<QString> FindHelpDocument(const QString &folder, TLanguage language = TLanguage::Chinese);
 
 // The QQ group-join page: http://<QQHost>/wpa/qunwpa?idkey=<QQKey>.
 QUrl QQGroupJoinUrl();
 
-// Caption of the help menu item that opens it: "加Q群" followed by the group number.
+// Caption of the help menu item that opens it: "加Q群" (translated) followed by the group number.
 QString QQMenuCaption();
 
 } // namespace hyetra

@@ -2,6 +2,8 @@
 
 #include "update/UpdateReply.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 namespace hyetra {
@@ -31,22 +33,22 @@ void UpdateCheck::run()
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {
-        error = QStringLiteral("未知错误");
+        error = QCoreApplication::translate("hyetra::UpdateCheck", "未知错误");
     }
     ui_.setBusy(false);
 
     if (!error.isNull()) {
-        ui_.showError(QStringLiteral("出错：") + error, QStringLiteral("错误"));
+        ui_.showError(QCoreApplication::translate("hyetra::UpdateCheck", "出错：") + error, QCoreApplication::translate("hyetra::UpdateCheck", "错误"));
         return;
     }
     if (!reply.newer) {
-        ui_.showInformation(QStringLiteral("已经是最新版本了"), QStringLiteral("提示"));
+        ui_.showInformation(QCoreApplication::translate("hyetra::UpdateCheck", "已经是最新版本了"), QCoreApplication::translate("hyetra::UpdateCheck", "提示"));
         return;
     }
     // Concatenated, not formatted: the notes come from outside and may hold % signs.
-    const QString question = QStringLiteral("新版本：Ver") + reply.version
-        + QStringLiteral(" 已经发布~\r\n更新内容:\r\n") + reply.notes + QStringLiteral("\r\n是否立即查看？");
-    if (ui_.askYesNo(question, QStringLiteral("更新")) && IsWebAddress(reply.pageUrl))
+    const QString question = QCoreApplication::translate("hyetra::UpdateCheck", "新版本：Ver") + reply.version
+        + QCoreApplication::translate("hyetra::UpdateCheck", " 已经发布~\r\n更新内容:\r\n") + reply.notes + QCoreApplication::translate("hyetra::UpdateCheck", "\r\n是否立即查看？");
+    if (ui_.askYesNo(question, QCoreApplication::translate("hyetra::UpdateCheck", "更新")) && IsWebAddress(reply.pageUrl))
         ui_.openUrl(QUrl(reply.pageUrl, QUrl::StrictMode));
 }
 

@@ -4,6 +4,7 @@
 
 #include "MakerSettings.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -72,7 +73,7 @@ QString UpdateHttpClient::get()
 {
     const QUrl url = requestUrl();
     if (!url.isValid() || url.host().isEmpty())
-        throw UpdateError(Utf8(QStringLiteral("更新地址无效：%1").arg(url.toString())));
+        throw UpdateError(Utf8(QCoreApplication::translate("hyetra::UpdateHttpClient", "更新地址无效：%1").arg(url.toString())));
 
     QNetworkRequest request(url);
     request.setRawHeader("Accept", AcceptHeader);
@@ -110,10 +111,10 @@ QString UpdateHttpClient::get()
         body += reply->readAll();
 
     if (timedOut)
-        throw UpdateError(Utf8(QStringLiteral("连接更新服务器超时：%1 秒内没有收到回复（%2）")
+        throw UpdateError(Utf8(QCoreApplication::translate("hyetra::UpdateHttpClient", "连接更新服务器超时：%1 秒内没有收到回复（%2）")
                                    .arg(Seconds(settings_.timeout), url.toString())));
     if (tooLarge || body.size() > settings_.maxReplyBytes)
-        throw UpdateError(Utf8(QStringLiteral("更新服务器的回复过大（超过 %1 字节），已放弃")
+        throw UpdateError(Utf8(QCoreApplication::translate("hyetra::UpdateHttpClient", "更新服务器的回复过大（超过 %1 字节），已放弃")
                                    .arg(settings_.maxReplyBytes)));
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -123,16 +124,16 @@ QString UpdateHttpClient::get()
         const QString statusText = QStringLiteral("HTTP %1 %2").arg(status).arg(reason).trimmed();
         if (status >= 300 && status < 400) {
             const QString target = QString::fromLatin1(reply->rawHeader("Location"));
-            throw UpdateError(Utf8(QStringLiteral("更新服务器要求转到 %1，本程序不跟随转向（%2）")
-                                       .arg(target.isEmpty() ? QStringLiteral("另一地址") : target, statusText)));
+            throw UpdateError(Utf8(QCoreApplication::translate("hyetra::UpdateHttpClient", "更新服务器要求转到 %1，本程序不跟随转向（%2）")
+                                       .arg(target.isEmpty() ? QCoreApplication::translate("hyetra::UpdateHttpClient", "另一地址") : target, statusText)));
         }
         if (status < 200 || status >= 300)
-            throw UpdateError(Utf8(QStringLiteral("更新服务器返回错误：%1").arg(statusText)));
+            throw UpdateError(Utf8(QCoreApplication::translate("hyetra::UpdateHttpClient", "更新服务器返回错误：%1").arg(statusText)));
     }
     if (reply->error() != QNetworkReply::NoError)
-        throw UpdateError(Utf8(QStringLiteral("无法连接更新服务器：%1").arg(reply->errorString())));
+        throw UpdateError(Utf8(QCoreApplication::translate("hyetra::UpdateHttpClient", "无法连接更新服务器：%1").arg(reply->errorString())));
     if (!statusAttribute.isValid())
-        throw UpdateError(Utf8(QStringLiteral("更新服务器没有给出 HTTP 回复")));
+        throw UpdateError(Utf8(QCoreApplication::translate("hyetra::UpdateHttpClient", "更新服务器没有给出 HTTP 回复")));
 
     return DecodeReplyBody(body, reply->rawHeader("Content-Type"));
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -36,6 +37,7 @@ TOptions AllChanged()
     o.ShowLabel_Average = o.ShowAxis_Overall = o.ShowAxis_Intensity = false;
     o.CalcByShow = true;
     o.Precision = 77;
+    o.Language = TLanguage::English;
     return o;
 }
 
@@ -184,6 +186,49 @@ TEST_F(OptionsFile, SaveAddsTheSectionToAFileWithoutIt)
     WriteRaw("[Recent]\r\nFile1=a.txt\r\n");
     SaveOptions(path_, TOptions());
     EXPECT_EQ(ReadRaw(), std::string("[Recent]\r\nFile1=a.txt\r\n\r\n") + FreshFile);
+}
+
+TEST_F(OptionsFile, LanguageIsReadAndKeptAsStored)
+{
+    // Each file is loaded and saved back unchanged: a language never chosen adds no key, and a
+    // value we do not know reads as automatic without being rewritten.
+    const struct {
+        const char *line;
+        std::optional<TLanguage> expected;
+    } cases[] = {
+        {"", std::nullopt},
+        {"Language=zh\r\n", TLanguage::Chinese},
+        {"Language=en\r\n", TLanguage::English},
+        {"Language=auto\r\n", std::nullopt},
+        {"Language=EN\r\n", std::nullopt},
+        {"Language=fr\r\n", std::nullopt},
+        {"Language=\r\n", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string file = std::string(FreshFile) + c.line;
+        WriteRaw(file);
+        const TOptions loaded = Load();
+        EXPECT_EQ(loaded.Language, c.expected);
+        SaveOptions(path_, loaded);
+        EXPECT_EQ(ReadRaw(), file);
+    }
+}
+
+TEST_F(OptionsFile, AChosenLanguageIsWrittenAndAutomaticAfterItIsAuto)
+{
+    TOptions o;
+    SaveOptions(path_, o);
+    o.Language = TLanguage::English;
+    SaveOptions(path_, o);
+    EXPECT_EQ(ReadRaw(), std::string(FreshFile) + "Language=en\r\n");
+    o.Language = TLanguage::Chinese;
+    SaveOptions(path_, o);
+    EXPECT_EQ(ReadRaw(), std::string(FreshFile) + "Language=zh\r\n");
+    o.Language.reset();
+    SaveOptions(path_, o);
+    EXPECT_EQ(ReadRaw(), std::string(FreshFile) + "Language=auto\r\n");
+    EXPECT_EQ(Load().Language, std::nullopt);
 }
 
 TEST_F(OptionsFile, SaveThenLoadGivesTheSameOptions)

@@ -78,6 +78,32 @@ TEST_F(FindHelpDocumentTest, SubfoldersAreNotSearched)
     EXPECT_EQ(FindHelpDocument(folder.path()), std::nullopt);
 }
 
+TEST_F(FindHelpDocumentTest, EachLanguageFindsOnlyItsOwnEdition)
+{
+    const struct {
+        const char *file;
+        std::optional<const char *> chinese;
+        std::optional<const char *> english;
+    } cases[] = {
+        {"软件说明书.pdf", "软件说明书.pdf", std::nullopt},
+        {"HyetraManual.en.pdf", std::nullopt, "HyetraManual.en.pdf"},
+        {"hyetramanual.EN.PDF", std::nullopt, "hyetramanual.EN.PDF"},
+        {"HyetraManual.pdf", std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir alone;
+        QFile(alone.filePath(QString::fromUtf8(c.file))).open(QIODevice::WriteOnly);
+        const auto expected = [&alone](std::optional<const char *> name) -> std::optional<QString> {
+            if (!name)
+                return std::nullopt;
+            return alone.filePath(QString::fromUtf8(*name));
+        };
+        EXPECT_EQ(FindHelpDocument(alone.path(), TLanguage::Chinese), expected(c.chinese));
+        EXPECT_EQ(FindHelpDocument(alone.path(), TLanguage::English), expected(c.english));
+    }
+}
+
 TEST(CommunityLinkTest, JoinPageAndMenuCaption)
 {
     const QUrl url = QQGroupJoinUrl();

@@ -1,0 +1,638 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>hyetra::ChartPublishing</name>
+    <message>
+        <source>P=%1年</source>
+        <translation>P=%1 yr</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::HelpLinks</name>
+    <message>
+        <source>加Q群</source>
+        <translation>Join the QQ group </translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TFormAbout</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>版本：Ver</source>
+        <translation>Version: Ver</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TFormAddNewRainModel</name>
+    <message>
+        <source>添加新曲线</source>
+        <translation>Add new curve</translation>
+    </message>
+    <message>
+        <source>暴雨强度公式</source>
+        <translation>Storm intensity formula</translation>
+    </message>
+    <message>
+        <source>参数A1</source>
+        <translation>Parameter A1</translation>
+    </message>
+    <message>
+        <source>参数c</source>
+        <translation>Parameter C</translation>
+    </message>
+    <message>
+        <source>参数b</source>
+        <translation>Parameter b</translation>
+    </message>
+    <message>
+        <source>参数n</source>
+        <translation>Parameter n</translation>
+    </message>
+    <message>
+        <source>设计重现期(年)：</source>
+        <translation>Return period (years):</translation>
+    </message>
+    <message>
+        <source>设计重现期，单位（年）</source>
+        <translation>Design return period, in years; several separated by commas, semicolons or spaces</translation>
+    </message>
+    <message>
+        <source>重现期P</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>降雨历时(分钟)：</source>
+        <translation>Duration (min):</translation>
+    </message>
+    <message>
+        <source>降雨历时，单位（分钟）</source>
+        <translation>Storm duration, in minutes</translation>
+    </message>
+    <message>
+        <source>暴雨历时T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>峰值比例(0-1)：</source>
+        <translation>Peak ratio (0–1):</translation>
+    </message>
+    <message>
+        <source>峰值比例，取值0~1之间</source>
+        <translation>Peak ratio, between 0 and 1</translation>
+    </message>
+    <message>
+        <source>雨峰位置r</source>
+        <translation>r</translation>
+    </message>
+    <message>
+        <source>时段(分钟)：</source>
+        <translation>Time step (min):</translation>
+    </message>
+    <message>
+        <source>计算时段，单位（分钟），大于0且不超过降雨历时</source>
+        <translation>Time step, in minutes: greater than 0 and not longer than the duration</translation>
+    </message>
+    <message>
+        <source>时段Δt</source>
+        <translation>Δt</translation>
+    </message>
+    <message>
+        <source>计算方法：</source>
+        <translation>Method:</translation>
+    </message>
+    <message>
+        <source>瞬时强度</source>
+        <translation>Instantaneous intensity</translation>
+    </message>
+    <message>
+        <source>时段平均</source>
+        <translation>Block average</translation>
+    </message>
+    <message>
+        <source>每个时段起点的瞬时强度，雨量 = i·Δt</source>
+        <translation>The intensity at the start of each step; the step&apos;s depth is i·Δt</translation>
+    </message>
+    <message>
+        <source>每个时段由累计雨量曲线得出的平均强度</source>
+        <translation>The average intensity of each step, from the mass curve</translation>
+    </message>
+    <message>
+        <source>公式形式：</source>
+        <translation>Formula form:</translation>
+    </message>
+    <message>
+        <source>q = 167·i，A1 = Aq/167</source>
+        <translation>q = 167·i, A1 = Aq/167</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>参数Aq（A1 = Aq/167）</source>
+        <translation>Parameter Aq (A1 = Aq/167)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TFormHyetra</name>
+    <message>
+        <source>没有数据可以保存~<byte value="xd"/>
+点击“添加”按钮，添加新曲线</source>
+        <translation>There is no data to save.<byte value="xd"/>
+Click New rain model to add a new curve.</translation>
+    </message>
+    <message>
+        <source>没有曲线可以保存~<byte value="xd"/>
+点击“添加”按钮，添加新曲线</source>
+        <translation>There is no curve to save.<byte value="xd"/>
+Click New rain model to add a new curve.</translation>
+    </message>
+    <message>
+        <source>P(年)</source>
+        <translation>P (years)</translation>
+    </message>
+    <message>
+        <source>平均i</source>
+        <translation>Mean i</translation>
+    </message>
+    <message>
+        <source>峰值i</source>
+        <translation>Peak i</translation>
+    </message>
+    <message>
+        <source>Hyetra Ver%1（%2）</source>
+        <translation>Hyetra Ver%1 (%2)</translation>
+    </message>
+    <message>
+        <source> 功能按钮</source>
+        <translation> Commands</translation>
+    </message>
+    <message>
+        <source>新建雨型</source>
+        <translation>New rain model</translation>
+    </message>
+    <message>
+        <source>输出结果</source>
+        <translation>Calculation book</translation>
+    </message>
+    <message>
+        <source>降雨总量</source>
+        <translation>Cumulative depth</translation>
+    </message>
+    <message>
+        <source>降雨强度</source>
+        <translation>Rainfall intensity</translation>
+    </message>
+    <message>
+        <source> 重现期组</source>
+        <translation> Return-period set</translation>
+    </message>
+    <message>
+        <source>重现期：</source>
+        <translation>Return period:</translation>
+    </message>
+    <message>
+        <source>数据表、标签和降雨总量显示的重现期</source>
+        <translation>The return period the table, the labels and the cumulative depth bars show</translation>
+    </message>
+    <message>
+        <source> 雨型数据</source>
+        <translation> Hyetograph data</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>新建雨型...</source>
+        <translation>New rain model...</translation>
+    </message>
+    <message>
+        <source>打开雨型...</source>
+        <translation>Open rain model...</translation>
+    </message>
+    <message>
+        <source>保存雨型</source>
+        <translation>Save rain model</translation>
+    </message>
+    <message>
+        <source>雨型另存为...</source>
+        <translation>Save rain model as...</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>功能(&amp;F)</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>输出结果...</source>
+        <translation>Calculation book...</translation>
+    </message>
+    <message>
+        <source>保存雨型图片</source>
+        <translation>Save chart picture</translation>
+    </message>
+    <message>
+        <source>保存图片(BMP格式)...</source>
+        <translation>Save picture (BMP)...</translation>
+    </message>
+    <message>
+        <source>保存图片(JPG格式)...</source>
+        <translation>Save picture (JPG)...</translation>
+    </message>
+    <message>
+        <source>保存图片(PNG格式)...</source>
+        <translation>Save picture (PNG)...</translation>
+    </message>
+    <message>
+        <source>保存雨型数据</source>
+        <translation>Save curve data</translation>
+    </message>
+    <message>
+        <source>保存雨型数据(EXCEL格式)...</source>
+        <translation>Save curve data (CSV)...</translation>
+    </message>
+    <message>
+        <source>保存雨型数据(WORD格式)...</source>
+        <translation>Save curve data (Word)...</translation>
+    </message>
+    <message>
+        <source>保存重现期组数据(EXCEL格式)...</source>
+        <translation>Save return-period set (CSV)...</translation>
+    </message>
+    <message>
+        <source>导出SWMM模型文件...</source>
+        <translation>Export SWMM model file...</translation>
+    </message>
+    <message>
+        <source>导出时间序列...</source>
+        <translation>Export time series...</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>检查更新...</source>
+        <translation>Check for updates...</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>显示总降雨量数据</source>
+        <translation>Show cumulative depth</translation>
+    </message>
+    <message>
+        <source>显示降雨强度数据</source>
+        <translation>Show rainfall intensity</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>出错：</source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>%1 已存在。<byte value="xd"/>
+要替换它吗？</source>
+        <translation>%1 already exists.<byte value="xd"/>
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>确认另存为</source>
+        <translation>Confirm Save As</translation>
+    </message>
+    <message>
+        <source>文本文件(*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>所有文件(*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>保存曲线</source>
+        <translation>Save rain model</translation>
+    </message>
+    <message>
+        <source>打开雨型</source>
+        <translation>Open rain model</translation>
+    </message>
+    <message>
+        <source>保存曲线数据</source>
+        <translation>Save curve data</translation>
+    </message>
+    <message>
+        <source>Excel文件</source>
+        <translation>CSV file (Excel)</translation>
+    </message>
+    <message>
+        <source>Word文件</source>
+        <translation>Word file</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>芝加哥雨型计算数据P=%1年 %2=%3分 %4=%5</source>
+        <translation>Chicago storm data P=%1yr %2=%3min %4=%5</translation>
+    </message>
+    <message>
+        <source>保存重现期组数据</source>
+        <translation>Save return-period set</translation>
+    </message>
+    <message>
+        <source>导出SWMM模型文件</source>
+        <translation>Export SWMM model file</translation>
+    </message>
+    <message>
+        <source>SWMM 5模型文件</source>
+        <translation>SWMM 5 model file</translation>
+    </message>
+    <message>
+        <source>导出时间序列</source>
+        <translation>Export time series</translation>
+    </message>
+    <message>
+        <source>文本文件</source>
+        <translation>Text file</translation>
+    </message>
+    <message>
+        <source>芝加哥雨型P=%1年 %2=%3分 %4=%5</source>
+        <translation>Chicago storm P=%1yr %2=%3min %4=%5</translation>
+    </message>
+    <message>
+        <source>保存曲线图片</source>
+        <translation>Save chart picture</translation>
+    </message>
+    <message>
+        <source>位图文件</source>
+        <translation>Bitmap file</translation>
+    </message>
+    <message>
+        <source>JPG文件</source>
+        <translation>JPG file</translation>
+    </message>
+    <message>
+        <source>PNG文件</source>
+        <translation>PNG file</translation>
+    </message>
+    <message>
+        <source>保存计算书</source>
+        <translation>Save calculation book</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TFormOptions</name>
+    <message>
+        <source>设置</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>显示标签</source>
+        <translation>Show labels</translation>
+    </message>
+    <message>
+        <source>重现期(P)</source>
+        <translation>Return period (P)</translation>
+    </message>
+    <message>
+        <source>暴雨历时(T)</source>
+        <translation>Storm duration (T)</translation>
+    </message>
+    <message>
+        <source>峰值比例(R)</source>
+        <translation>Peak ratio (R)</translation>
+    </message>
+    <message>
+        <source>总降雨量(H)</source>
+        <translation>Total depth (H)</translation>
+    </message>
+    <message>
+        <source>平均雨强(i)</source>
+        <translation>Average intensity (i)</translation>
+    </message>
+    <message>
+        <source>显示曲线</source>
+        <translation>Show curves</translation>
+    </message>
+    <message>
+        <source>降雨总量(H)</source>
+        <translation>Cumulative depth (H)</translation>
+    </message>
+    <message>
+        <source>降雨强度(I)</source>
+        <translation>Rainfall intensity (I)</translation>
+    </message>
+    <message>
+        <source>精度</source>
+        <translation>Precision</translation>
+    </message>
+    <message>
+        <source>显示小数位数：</source>
+        <translation>Decimals shown:</translation>
+    </message>
+    <message>
+        <source>按显示精度计算</source>
+        <translation>Compute with shown precision</translation>
+    </message>
+    <message>
+        <source>按显示的数值计算，会降低计算精度</source>
+        <translation>Computes with the values as shown, which lowers the accuracy</translation>
+    </message>
+    <message>
+        <source>强度单位：</source>
+        <translation>Intensity unit:</translation>
+    </message>
+    <message>
+        <source>（q = %1·i）</source>
+        <translation> (q = %1·i)</translation>
+    </message>
+    <message>
+        <source>数据表、曲线和标签中降雨强度的单位；降雨总量总是 mm</source>
+        <translation>The unit of rainfall intensity in the table, the chart and the labels; depths are always mm</translation>
+    </message>
+    <message>
+        <source>语言：</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>界面、表格和计算书的语言；自动：按系统的区域设置</source>
+        <translation>The language of the window, the tables and the calculation book; Automatic: from the system&apos;s regional settings</translation>
+    </message>
+    <message>
+        <source>语言在下次启动时生效</source>
+        <translation>The language changes at the next start.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::THyetographChart</name>
+    <message>
+        <source>降雨历时(min)</source>
+        <translation>Time (min)</translation>
+    </message>
+    <message>
+        <source>降雨强度(%1)</source>
+        <translation>Rainfall intensity (%1)</translation>
+    </message>
+    <message>
+        <source>降雨总量(mm)</source>
+        <translation>Cumulative depth (mm)</translation>
+    </message>
+    <message>
+        <source>降雨总量</source>
+        <translation>Cumulative depth</translation>
+    </message>
+    <message>
+        <source>降雨强度</source>
+        <translation>Rainfall intensity</translation>
+    </message>
+    <message>
+        <source>按住拖动调整位置</source>
+        <translation>Drag to move</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TRainTableModel</name>
+    <message>
+        <source>q = %1·i，i 以 mm/min 计</source>
+        <translation>q = %1·i, with i in mm/min</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>降雨强度</source>
+        <translation>Rainfall intensity</translation>
+    </message>
+    <message>
+        <source>降雨总量</source>
+        <translation>Cumulative depth</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::UpdateCheck</name>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>出错：</source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>已经是最新版本了</source>
+        <translation>This is already the latest version.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>新版本：Ver</source>
+        <translation>New version: Ver</translation>
+    </message>
+    <message>
+        <source> 已经发布~<byte value="xd"/>
+更新内容:<byte value="xd"/>
+</source>
+        <translation> has been released.<byte value="xd"/>
+What&apos;s new:<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+是否立即查看？</source>
+        <translation><byte value="xd"/>
+View it now?</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::UpdateHttpClient</name>
+    <message>
+        <source>更新地址无效：%1</source>
+        <translation>The update address is not valid: %1</translation>
+    </message>
+    <message>
+        <source>连接更新服务器超时：%1 秒内没有收到回复（%2）</source>
+        <translation>The update server did not reply within %1 seconds (%2)</translation>
+    </message>
+    <message>
+        <source>更新服务器的回复过大（超过 %1 字节），已放弃</source>
+        <translation>The update server&apos;s reply is too large (over %1 bytes) and was dropped</translation>
+    </message>
+    <message>
+        <source>更新服务器要求转到 %1，本程序不跟随转向（%2）</source>
+        <translation>The update server redirects to %1, which this program does not follow (%2)</translation>
+    </message>
+    <message>
+        <source>另一地址</source>
+        <translation>another address</translation>
+    </message>
+    <message>
+        <source>更新服务器返回错误：%1</source>
+        <translation>The update server returned an error: %1</translation>
+    </message>
+    <message>
+        <source>无法连接更新服务器：%1</source>
+        <translation>Cannot connect to the update server: %1</translation>
+    </message>
+    <message>
+        <source>更新服务器没有给出 HTTP 回复</source>
+        <translation>The update server gave no HTTP reply</translation>
+    </message>
+</context>
+</TS>
