@@ -61,6 +61,8 @@ mkdir -p "$site"
   npx --no-install esbuild page/main.ts --bundle --minify --format=iife --target=es2020 --log-level=warning \
     --outfile="$site/page.js")
 cp "$root/web/page/index.html" "$root/web/page/page.css" "$build/hyetra.js" "$site/"
+# The page's English: the desktop's catalog.
+node "$root/web/tools/pageCatalog.mjs" "$root/translations/hyetra_en.ts" "$site/catalog.js"
 
 # The manuals, as the desktop build typesets them (its Qt program; setup.sh installs what it needs).
 desktop=${HYETRA_BUILD_DIR:-$root/build}

@@ -6,6 +6,7 @@ export interface FacadeOptions {
     calcByShow: boolean;
     intensityUnit: string;
     swmmFormat: string;
+    language: string;  // "zh", "en"
 }
 
 // The new-model form's fields as texts; the form's field names are these keys.

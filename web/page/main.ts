@@ -2,6 +2,7 @@
 // change; what the facade refuses is shown as its message and changes nothing.
 import { HyetographChart, type ChartInput } from './chart';
 import { loadHyetra, type FacadeForm, type FacadeOptions, type FacadeStorms, type Hyetra } from './facade';
+import { currentLanguage, languageOf, setLanguage, trArgs, type Language, type LanguageChoice } from './language';
 import { defaultOptions, IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
 import { stormsOf, type Storm } from './storms';
 import { RowTable } from './table';
@@ -16,6 +17,10 @@ const BookChartWidth = 553;
 const BookChartHeight = 400;
 const BookDotsPerInch = 300;
 const CssPixelsPerInch = 96;
+
+// The desktop's patterns of file names: P, "t", T, "r", r.
+const StormDataFilePattern = '芝加哥雨型计算数据P=%1年 %2=%3分 %4=%5';
+const StormFilePattern = '芝加哥雨型P=%1年 %2=%3分 %4=%5';
 
 interface Shown {
     model: string | Uint8Array;   // as the facade took it: a model file's text or bytes
@@ -32,6 +37,8 @@ class Page {
     private readonly table = new RowTable(element('table'), row => this.markRow(row));
 
     constructor(private readonly hyetra: Hyetra) {
+        showLanguage(languageOf(this.options.language));
+        element<HTMLSelectElement>('language').value = this.options.language;
         this.wire();
         // Stored options the facade refuses (edited by hand) give way to the defaults, after their message.
         const startUp = hyetra.startUpModelText();
@@ -45,6 +52,7 @@ class Page {
             calcByShow: options.calcByShow,
             intensityUnit: options.intensityUnit,
             swmmFormat: 'intensity',
+            language: languageOf(options.language),
         };
     }
 
@@ -100,10 +108,12 @@ class Page {
     // Options that change the facade's texts recompute; the others only redraw.
     private changeOptions(options: PageOptions): boolean {
         const recompute = options.precision !== this.options.precision || options.calcByShow !== this.options.calcByShow ||
-            options.intensityUnit !== this.options.intensityUnit;
+            options.intensityUnit !== this.options.intensityUnit || options.language !== this.options.language;
         if (recompute) {
             if (!this.compute(this.shown.model, options))
                 return false;
+            if (languageOf(options.language) !== currentLanguage())
+                showLanguage(languageOf(options.language));
         } else {
             this.options = options;
             this.draw();
@@ -112,10 +122,12 @@ class Page {
         return true;
     }
 
-    // The name the desktop gives a storm's files: the shown storm's P, then T and r as in the model.
-    private fileName(prefix: string, extension: string): string {
-        const { storms, selected, result } = this.shown;
-        return `${prefix}${storms[selected].caption} t=${result.form.stormTime}分 r=${result.form.peakRatio}${extension}`;
+    // The name the desktop gives a storm's files, from its pattern: the shown storm's P, then T
+    // and r as in the model.
+    private fileName(pattern: string, extension: string): string {
+        const { selected, result } = this.shown;
+        const returnPeriod = result.summary.split('\n')[1 + selected].split('\t')[0];
+        return trArgs(pattern, returnPeriod, 't', result.form.stormTime, 'r', result.form.peakRatio) + extension;
     }
 
     // The chart as the book prints it: laid out at the desktop's size, drawn for 300 dpi.
@@ -145,6 +157,11 @@ class Page {
             if (row)
                 this.select([...row.parentElement!.children].indexOf(row));
         });
+        element('language').addEventListener('change', event => {
+            const language = (event.target as HTMLSelectElement).value as LanguageChoice;
+            if (!this.changeOptions({ ...this.options, language }))
+                (event.target as HTMLSelectElement).value = this.options.language;
+        });
         for (const [id, key] of [['overall-shown', 'overallShown'], ['intensity-shown', 'intensityShown']] as const)
             element<HTMLInputElement>(id).addEventListener('change', event => {
                 this.changeOptions({ ...this.options, [key]: (event.target as HTMLInputElement).checked });
@@ -153,13 +170,13 @@ class Page {
         const options = () => this.facadeOptions();
         element('save-csv').addEventListener('click', () => {
             const set = this.shown.storms.length > 1;
-            download(this.fileName(set ? '芝加哥雨型' : '芝加哥雨型计算数据', '.csv'), this.shown.result.csv, 'text/csv');
+            download(this.fileName(set ? StormFilePattern : StormDataFilePattern, '.csv'), this.shown.result.csv, 'text/csv');
         });
         element('save-swmm').addEventListener('click', () => {
-            offerText(this.hyetra.swmmProject(this.shown.model, options()), this.fileName('芝加哥雨型', '.inp'));
+            offerText(this.hyetra.swmmProject(this.shown.model, options()), this.fileName(StormFilePattern, '.inp'));
         });
         element('save-series').addEventListener('click', () => {
-            offerText(this.hyetra.stormSeries(this.shown.model, options()), this.fileName('芝加哥雨型', '.txt'));
+            offerText(this.hyetra.stormSeries(this.shown.model, options()), this.fileName(StormFilePattern, '.txt'));
         });
         element('save-word').addEventListener('click', () => {
             offerDocument(this.hyetra.wordTableDocument(this.shown.model, options(), this.shown.selected));
@@ -170,7 +187,7 @@ class Page {
                 { png, layoutWidth: BookChartWidth, layoutHeight: BookChartHeight }));
         });
         element('save-picture').addEventListener('click', () => {
-            download(this.fileName('芝加哥雨型', '.png'), this.chart.picture(Math.max(1, window.devicePixelRatio)), 'image/png');
+            download(this.fileName(StormFilePattern, '.png'), this.chart.picture(Math.max(1, window.devicePixelRatio)), 'image/png');
         });
         element('save-model').addEventListener('click', () => {
             download(this.modelFileName, this.shown.result.modelFile, 'text/plain');
@@ -246,12 +263,19 @@ class Page {
                 precision: field('precision').valueAsNumber,
                 calcByShow: field('calcByShow').checked,
                 intensityUnit: unit.value,
+                language: this.options.language,
             };
             if (this.changeOptions(options))
                 dialog.close();
         };
         dialog.showModal();
     }
+}
+
+// The page's own texts and the manual in `language`.
+function showLanguage(language: Language): void {
+    setLanguage(language, document.body);
+    element<HTMLAnchorElement>('show-manual').href = language === 'en' ? 'HyetraManual.en.pdf' : '软件说明书.pdf';
 }
 
 // The set's summary (P, H, average and peak i) as the facade wrote it.

@@ -1,4 +1,5 @@
 // The desktop's options, kept in the browser's localStorage under one key.
+import type { LanguageChoice } from './language';
 import { LabelCount } from './storms';
 
 export interface PageOptions {
@@ -8,6 +9,7 @@ export interface PageOptions {
     precision: number;
     calcByShow: boolean;
     intensityUnit: string;    // the facade's token
+    language: LanguageChoice;
 }
 
 // The units the options offer: the facade's token and the text the desktop shows for it.
@@ -27,6 +29,7 @@ export function defaultOptions(): PageOptions {
         precision: 4,
         calcByShow: false,
         intensityUnit: 'mm/min',
+        language: 'auto',
     };
 }
 
@@ -55,6 +58,8 @@ export function loadOptions(): PageOptions {
         options.calcByShow = stored.calcByShow as boolean;
     if (IntensityUnits.some(unit => unit.token === stored?.intensityUnit))
         options.intensityUnit = stored.intensityUnit as string;
+    if (['auto', 'zh', 'en'].includes(stored?.language as string))
+        options.language = stored.language as LanguageChoice;
     return options;
 }
 

@@ -36,8 +36,9 @@ before(async () => {
     browser = await puppeteer.launch({
         executablePath: process.env.HYETRA_CHROMIUM ?? '/usr/bin/chromium',
         headless: true,
+        // A Chinese browser: the page's language follows the browser's unless chosen.
         args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-            '--disable-sync', '--no-first-run', `--user-data-dir=${join(scratch, 'profile')}`],
+            '--disable-sync', '--no-first-run', '--accept-lang=zh-CN', `--user-data-dir=${join(scratch, 'profile')}`],
     });
     const session = await browser.target().createCDPSession();
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
@@ -343,6 +344,49 @@ test('a GB18030 model file opens, computes as hyetra-cli and saves as the same m
     await (await page.$('#model-file')).uploadFile(again);
     await page.waitForFunction(() => !document.getElementById('set-panel').hidden);
     assert.ok((await download('#save-csv')).bytes.equals(csv));
+});
+
+// Every Chinese character the page shows or names outside the user's data: its texts, titles,
+// placeholders, the chart's description and the options of its lists.
+function chineseOnPage() {
+    return page.evaluate(() => {
+        const chinese = /[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]/;
+        const found = [];
+        for (const dialog of document.querySelectorAll('dialog'))
+            dialog.setAttribute('open', '');
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode())
+            if (chinese.test(node.textContent) && !node.parentElement.closest('[translate="no"], script'))
+                found.push(node.textContent.trim());
+        for (const element of document.querySelectorAll('[title], [placeholder], [aria-label]'))
+            for (const name of ['title', 'placeholder', 'aria-label'])
+                if (chinese.test(element.getAttribute(name) ?? ''))
+                    found.push(`${name}: ${element.getAttribute(name)}`);
+        for (const dialog of document.querySelectorAll('dialog'))
+            dialog.removeAttribute('open');
+        return found;
+    });
+}
+
+test('in English: the page, the labels and the files as hyetra-cli --lang en writes them, kept over a reload', async () => {
+    await page.select('#language', 'en');
+    const [overall, average] = cli('--lang', 'en', '--summary').toString('utf8').split('\r\n');
+    const check = async () => {
+        assert.deepEqual(await chartLabels(), ['Return period P=2 yr', 'Duration t=120 min', 'Peak ratio r=0.4', overall, average]);
+        assert.deepEqual(await chineseOnPage(), []);
+        const csv = await download('#save-csv');
+        assert.ok(csv.bytes.equals(cli('--lang', 'en')));
+        assert.doesNotMatch(csv.name, /[\u4e00-\u9fff]/);
+    };
+    await check();
+    await screenshot('english.png');
+    await page.reload();
+    await chartLabels();
+    await check();
+    assert.equal(await page.$eval('#show-manual', link => link.getAttribute('href')), 'HyetraManual.en.pdf');
+    await page.select('#language', 'zh');
+    assert.equal((await chartLabels())[0], '重现期   P=2年');
+    assert.equal(await page.$eval('#new-model', button => button.textContent), '新建雨型');
 });
 
 test('from a static server on 127.0.0.1 too, and nothing leaves the machine', async () => {
