@@ -11,4 +11,4 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 "$root/scripts/web.sh"
 export HYETRA_CLI=$build/cli/hyetra-cli
-node --test "$root/web/test/facade.test.mjs" "$root/web/test/page.test.mjs"
+node --test "$root"/web/test/*.test.mjs

@@ -4,7 +4,7 @@
 # pugixml for its WebAssembly build (once), then builds it into build-web/ (or
 # $HYETRA_WEB_BUILD_DIR), the page in build-web/site/ with the manuals the desktop build
 # typesets. --serve then serves the page on 127.0.0.1. Its tests run from scripts/test.sh:
-#   node --test web/test/facade.test.mjs web/test/page.test.mjs
+#   node --test web/test/*.test.mjs
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HYETRA_WEB_BUILD_DIR:-$root/build-web}
