@@ -6,6 +6,7 @@ import { GraphicComponent, GridComponent, LegendComponent } from 'echarts/compon
 import * as echarts from 'echarts/core';
 import { CanvasRenderer } from 'echarts/renderers';
 import { barRects, curveCorners, DrawnStorm, drawnCurve, Frame, Grid } from './chartGeometry';
+import { tr, trArgs } from './language';
 import type { PageOptions } from './options';
 import type { Storm } from './storms';
 
@@ -17,6 +18,9 @@ const MarkColour = 'rgb(220,0,0)';
 // The bars take these in turn; a set's curves take the storm palette in the set's order.
 const BarPalette = ['#0080ff', '#e63c3c', '#28aa46', '#fabe00', '#8c50c8', '#00aaaa', '#f078b4', '#828214', '#6e6e6e', '#c8641e'];
 const StormPalette = [IntensityColour, '#c81e1e', '#1e8c3c', '#783cb4', '#0096a0', '#a06414', '#dc46a0', '#5a5a5a'];
+// The desktop's chart font first, then what a Windows machine has; the page's text uses the same,
+// so the chart loads no font of its own.
+const ChartFont = '"Noto Sans CJK SC", "Microsoft YaHei", sans-serif';
 const LabelStartOffset = 25;
 const LabelStartTops = [95, 118, 140, 162, 184];
 const BarWidthRatio = 0.6;
@@ -211,7 +215,7 @@ export class HyetographChart {
             y: this.labelPlaces[k][1],
             z: 100,
             cursor: 'move',
-            style: { text: own.labels[k], font: 'bold 13px sans-serif', fill: '#000' },
+            style: { text: own.labels[k], font: `bold 13px ${ChartFont}`, fill: '#000' },
             ondragend: (event: { target: { x: number; y: number } }) => {
                 this.labelPlaces[k] = [event.target.x, event.target.y];
             },
@@ -220,6 +224,7 @@ export class HyetographChart {
         const axisName = { fontSize: 13 };
         this.chart.setOption({
             animation: false,
+            textStyle: { fontFamily: ChartFont },
             grid: Grid,
             legend: {
                 show: set && options.intensityShown,
@@ -229,19 +234,19 @@ export class HyetographChart {
                 backgroundColor: 'rgba(255,255,255,0.86)', borderColor: '#c0c0c0', borderWidth: 1,
             },
             xAxis: {
-                type: 'value', min: xRange[0], max: xRange[1], name: '降雨历时(min)', nameLocation: 'middle',
+                type: 'value', min: xRange[0], max: xRange[1], name: tr('降雨历时(min)'), nameLocation: 'middle',
                 nameGap: 28, nameTextStyle: axisName, splitLine: { lineStyle: { color: GridColour, type: 'dotted' } },
             },
             yAxis: [
                 {
-                    type: 'value', min: 0, max: frame.intensityMax, name: `降雨强度(${input.unitText})`,
+                    type: 'value', min: 0, max: frame.intensityMax, name: trArgs('降雨强度(%1)', input.unitText),
                     nameLocation: 'middle', nameGap: 50, nameTextStyle: axisName,
                     splitLine: { lineStyle: { color: GridColour, type: 'dotted' } }, axisLine: { show: true },
                     axisLabel: { showMaxLabel: false },
                 },
                 {
                     type: 'value', min: 0, max: frame.depthMax, inverse: true, position: 'right',
-                    name: '降雨总量(mm)', nameLocation: 'middle', nameGap: 60, nameRotate: -90,
+                    name: tr('降雨总量(mm)'), nameLocation: 'middle', nameGap: 60, nameRotate: -90,
                     nameTextStyle: axisName, splitLine: { show: false }, axisLine: { show: true },
                     axisLabel: { showMaxLabel: false },
                 },
