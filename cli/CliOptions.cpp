@@ -128,7 +128,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
             options.stepMin = number();
             // T is known once the model file is read; here only the sign and finiteness.
             if (const auto problem = StepProblem(*options.stepMin, std::numeric_limits<double>::infinity()))
-                throw UsageError("option --step: " + *problem);
+                throw UsageError("option --step: " + MessageText(*problem, options.text.language));
         }
         else if (arg == "--method") {
             const std::string &token = value();
@@ -161,7 +161,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
         else if (arg == "--r") {
             options.r = number();
             if (const auto problem = PeakRatioProblem(*options.r))
-                throw UsageError("option --r: " + *problem);
+                throw UsageError("option --r: " + MessageText(*problem, options.text.language));
         }
         else if (arg == "--q-form") options.qForm = true;
         else if (arg == "--lg") options.lgLn = 0;

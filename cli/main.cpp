@@ -64,10 +64,10 @@ TCliStorms ModelFromOptions(const cli::TCliOptions &options)
     // against a T given here, and the step 1 of old files keeps its old messages.
     if (options.stepMin)
         if (const auto problem = StepProblem(*options.stepMin, model.Storm_Time))
-            throw cli::UsageError("option --step: " + *problem);
+            throw cli::UsageError("option --step: " + MessageText(*problem, options.text.language));
     if (!options.swmmFile.empty())
         if (const auto problem = SwmmStepProblem(settings.stepMin))
-            throw cli::UsageError("option --swmm: " + *problem);
+            throw cli::UsageError("option --swmm: " + MessageText(*problem, options.text.language));
     return in;
 }
 

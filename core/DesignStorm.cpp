@@ -13,11 +13,11 @@ namespace {
 // Step counts tolerate the rounding of T / Δ (120 / 0.1 is 1199.999…).
 constexpr double CountSlack = 1e-9;
 
-void RequireFinite(double value, const char *what, double timeMin)
+void RequireFinite(double value, TMessageId quantity, double timeMin)
 {
     if (!std::isfinite(value))
-        throw CalculationError(std::string(what) + "（第" + FormatGeneral(timeMin) + "分钟）不是有限数值：" +
-                               FormatGeneral(value));
+        throw CalculationError(
+            {TMessageId::NotFiniteAtMinute, {FormatGeneral(timeMin), FormatGeneral(value)}, {{quantity}}});
 }
 
 TChicagoShape ShapeOf(const TExpressionObject &model, double returnPeriod)
@@ -27,12 +27,12 @@ TChicagoShape ShapeOf(const TExpressionObject &model, double returnPeriod)
     double A = 0;
     try {
         A = RainCoefficient(atP);
-    } catch (const std::domain_error &e) {
-        throw CalculationError(e.what());
+    } catch (const LogarithmTypeError &e) {
+        throw CalculationError(e.message());
     }
     if (!std::isfinite(A))
-        throw CalculationError(std::string("雨力A = A1(1 + C·") + LogarithmName(model) + ")不是有限数值：" +
-                               FormatGeneral(A));
+        throw CalculationError({TMessageId::NotFinite, {FormatGeneral(A)},
+                                {{TMessageId::QuantityRainCoefficient, {LogarithmName(model)}}}});
     return {A, model.b, model.n, model.Storm_Time, model.Storm_Percent};
 }
 
@@ -54,7 +54,7 @@ std::vector<TStormStep> PointSteps(const TChicagoShape &shape, double step, int 
     for (long long k = 0; k <= count; ++k) {
         const double start = static_cast<double>(k) * step;
         double intensity = ChicagoIntensity(shape, start);
-        RequireFinite(intensity, "降雨强度i", start);
+        RequireFinite(intensity, TMessageId::QuantityIntensity, start);
         if (calcByShow)
             intensity = RoundToPrecision(precision, intensity);
         const double depth = intensity * step;
@@ -76,7 +76,7 @@ std::vector<TStormStep> BlockSteps(const TChicagoShape &shape, double step, int 
         const double start = static_cast<double>(k) * step;
         const double end = k + 1 == count ? T : std::min(static_cast<double>(k + 1) * step, T);
         const double after = MassCurve(shape, end);
-        RequireFinite(after, "累计降雨量M(t)", end);
+        RequireFinite(after, TMessageId::QuantityMassCurve, end);
         double depth = after - before;
         double intensity = depth / (end - start);
         if (calcByShow) {
@@ -118,11 +118,11 @@ std::vector<double> ReturnPeriodsOf(const TExpressionObject &model, const TDesig
     return settings.returnPeriods;
 }
 
-std::optional<std::string> StepProblem(double stepMin, double durationMin)
+std::optional<TMessage> StepProblem(double stepMin, double durationMin)
 {
     if (stepMin > 0 && std::isfinite(stepMin) && !(stepMin > durationMin))
         return std::nullopt;
-    return "时段必须大于0，且不超过降雨历时";
+    return TMessage{TMessageId::StepOutOfRange};
 }
 
 std::vector<double> ParseReturnPeriods(std::string_view text, char decimalSeparator)
@@ -148,7 +148,7 @@ std::vector<double> ParseReturnPeriods(std::string_view text, char decimalSepara
     }
     flush();
     if (periods.empty())
-        throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+        throw ConversionError({TMessageId::NotAFloat, {std::string(text)}});
     return periods;
 }
 
@@ -200,22 +200,22 @@ TDesignStorm ComputeDesignStorm(const TExpressionObject &model, double returnPer
         storm.averageIntensity = atP.Strom_Average_Rainfall_Intensity;
     } else {
         if (!(T > 0) || T > MaxStormMinutes)
-            throw CalculationError("降雨历时T=" + FormatGeneral(T) + "分钟：必须大于0，最多" +
-                                   FormatGeneral(MaxStormMinutes) + "分钟");
+            throw CalculationError(
+                {TMessageId::StormDurationOutOfRange, {FormatGeneral(T), FormatGeneral(MaxStormMinutes)}});
         if (const auto problem = StepProblem(settings.stepMin, T))
             throw CalculationError(*problem);
         if (T / settings.stepMin > MaxStormMinutes)
-            throw CalculationError("时段太短：降雨历时内最多" + FormatGeneral(MaxStormMinutes) + "个时段");
+            throw CalculationError({TMessageId::TooManySteps, {FormatGeneral(MaxStormMinutes)}});
         if (const auto problem = PeakRatioProblem(model.Storm_Percent);
             problem && settings.method == TStormMethod::Point)
             throw CalculationError(*problem);
         if (!(model.Storm_Percent >= 0 && model.Storm_Percent <= 1))
-            throw CalculationError("峰值比例r只能取值0~1之间");
+            throw CalculationError({TMessageId::PeakRatioOutsideZeroOne});
         const TChicagoShape shape = ShapeOf(model, returnPeriod);
         storm.steps = settings.method == TStormMethod::Block ? BlockSteps(shape, settings.stepMin, precision, calcByShow)
                                                              : PointSteps(shape, settings.stepMin, precision, calcByShow);
         storm.totalDepth = storm.steps.back().cumulative;
-        RequireFinite(storm.totalDepth, "降雨总量H", T);
+        RequireFinite(storm.totalDepth, TMessageId::QuantityTotalDepth, T);
         storm.averageIntensity = storm.totalDepth / T;
     }
     for (const TStormStep &step : storm.steps)

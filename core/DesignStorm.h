@@ -44,8 +44,8 @@ bool IsOneMinuteHyetograph(const TExpressionObject &model, const TDesignStormSet
 // The return periods a storm set computes: the settings' list, or the model's P.
 std::vector<double> ReturnPeriodsOf(const TExpressionObject &model, const TDesignStormSettings &settings);
 
-// The first problem of a step for a storm of T minutes, or nothing: "时段必须大于0，且不超过降雨历时".
-std::optional<std::string> StepProblem(double stepMin, double durationMin);
+// The first problem of a step for a storm of T minutes (StepOutOfRange), or nothing.
+std::optional<TMessage> StepProblem(double stepMin, double durationMin);
 
 // A list of return periods as typed: numbers separated by ',' (';' where the decimal separator
 // is ','), '，', '；' or blanks. Throws ConversionError for an empty list or a bad number.

@@ -13,17 +13,12 @@ namespace hyetra {
 
 namespace {
 
-std::string CreateFailure(const std::string &path, const std::string &reason)
-{
-    return "Cannot create file \"" + path + "\". " + reason;
-}
+TMessage Reason(int error) { return {TMessageId::SystemReason, {std::strerror(error)}}; }
 
-std::string OpenFailure(const std::string &path, const std::string &reason)
+FileError OpenFailure(const std::string &path, TMessage reason)
 {
-    return "Cannot open file \"" + path + "\". " + reason;
+    return FileError({TMessageId::CannotOpenFile, {path}, {std::move(reason)}});
 }
-
-std::string Reason(int error) { return std::strerror(error); }
 
 std::string FolderOf(const std::string &path)
 {
@@ -70,8 +65,8 @@ struct Target {
 
 class TargetError : public FileError {
 public:
-    TargetError(const Target &target, const std::string &reason)
-        : FileError(CreateFailure(target.requested, reason))
+    TargetError(const Target &target, TMessage reason)
+        : FileError({TMessageId::CannotCreateFile, {target.requested}, {std::move(reason)}})
     {
     }
     TargetError(const Target &target, int error) : TargetError(target, Reason(error)) {}
@@ -134,7 +129,7 @@ Target Resolve(const TFileWrite &file)
         return target;
     }
     if (!S_ISREG(info.st_mode))
-        throw TargetError(target, "It is neither a file, a character device nor a pipe");
+        throw TargetError(target, {TMessageId::ReasonNotFileDeviceOrPipe});
     // Root may write anything; a file that nobody may write is still meant to stay as it is.
     if (::access(file.path.c_str(), W_OK) != 0)
         throw TargetError(target, errno);
@@ -161,8 +156,7 @@ void RefuseTwice(const std::vector<Target> &targets)
                                   targets[i].device == targets[k].device &&
                                   targets[i].inode == targets[k].inode;
             if (sameFile || targets[i].destination == targets[k].destination)
-                throw TargetError(targets[i], "The file is also the target of \"" +
-                                                  targets[k].requested + "\"");
+                throw TargetError(targets[i], {TMessageId::ReasonAlsoTargetOf, {targets[k].requested}});
         }
 }
 
@@ -196,7 +190,7 @@ void OpenNode(Target &target)
     if (target.fd < 0) {
         const int error = errno;
         if (error == ENXIO && S_ISFIFO(target.mode))
-            throw TargetError(target, "No process reads from the pipe");
+            throw TargetError(target, {TMessageId::ReasonNoPipeReader});
         throw TargetError(target, error);
     }
     const int flags = ::fcntl(target.fd, F_GETFL);
@@ -298,14 +292,14 @@ std::string ReadFileWhole(const std::string &path, std::size_t maxBytes)
     // Non-blocking, so a FIFO without a writer is refused instead of waited for.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw FileError(OpenFailure(path, Reason(errno)));
+        throw OpenFailure(path, Reason(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = errno;
         ::close(fd);
         if (S_ISDIR(info.st_mode))
-            throw FileError(OpenFailure(path, Reason(EISDIR)));
-        throw FileError(OpenFailure(path, info.st_mode ? "It is not a regular file" : Reason(error)));
+            throw OpenFailure(path, Reason(EISDIR));
+        throw OpenFailure(path, info.st_mode ? TMessage{TMessageId::ReasonNotRegularFile} : Reason(error));
     }
     std::string content;
     char buffer[65536];
@@ -316,13 +310,13 @@ std::string ReadFileWhole(const std::string &path, std::size_t maxBytes)
         if (got < 0) {
             const int error = errno;
             ::close(fd);
-            throw FileError(OpenFailure(path, Reason(error)));
+            throw OpenFailure(path, Reason(error));
         }
         if (got == 0)
             break;
         if (content.size() + static_cast<std::size_t>(got) > maxBytes) {
             ::close(fd);
-            throw FileTooLargeError("File \"" + path + "\" is too large");
+            throw FileTooLargeError({TMessageId::FileTooLarge, {path}});
         }
         content.append(buffer, static_cast<std::size_t>(got));
     }

@@ -14,16 +14,17 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/Messages.h"
+
 namespace hyetra {
 
-class FileError : public std::runtime_error {
+class FileError : public THyetraError {
 public:
-    using std::runtime_error::runtime_error;
+    using THyetraError::THyetraError;
 };
 
 class FileTooLargeError : public FileError {

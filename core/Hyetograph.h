@@ -1,9 +1,9 @@
 // The Chicago (Keifer–Chu) design-storm hyetograph, one point per whole minute.
 #pragma once
 
-#include <stdexcept>
 #include <vector>
 
+#include "core/Messages.h"
 #include "core/RainModel.h"
 
 namespace hyetra {
@@ -19,9 +19,9 @@ using TRainfallPoints = std::vector<TRainfallPoint>;
 // Longest storm the computation accepts, in minutes (about 694 days).
 inline constexpr double MaxStormMinutes = 1000000.0;
 
-class CalculationError : public std::runtime_error {
+class CalculationError : public THyetraError {
 public:
-    using std::runtime_error::runtime_error;
+    using THyetraError::THyetraError;
 };
 
 // Appends one point per minute t = 0 .. trunc(T) to `points` (expected empty), each as soon

@@ -152,7 +152,7 @@ IniFile IniFile::LoadForChange(const std::string &path)
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
             return IniFile();
-        throw std::runtime_error("Unable to write to " + path);
+        throw THyetraError({TMessageId::CannotWriteSettings, {path}});
     }
 }
 
@@ -161,7 +161,7 @@ void IniFile::Save(const std::string &path) const
     try {
         WriteFileWhole(path, Text());
     } catch (const FileError &) {
-        throw std::runtime_error("Unable to write to " + path);
+        throw THyetraError({TMessageId::CannotWriteSettings, {path}});
     }
 }
 

@@ -47,12 +47,12 @@ public:
     static IniFile Load(const std::string &path);
 
     // The content of a file about to be changed and saved: a missing file reads as empty, but
-    // one that exists and cannot be read whole throws std::runtime_error("Unable to write to
-    // <path>"), since saving would drop every line it holds.
+    // one that exists and cannot be read whole throws THyetraError (CannotWriteSettings: "Unable
+    // to write to <path>"), since saving would drop every line it holds.
     static IniFile LoadForChange(const std::string &path);
 
     // Writes the whole text in one go (WriteFileWhole).
-    // Throws std::runtime_error("Unable to write to <path>") on failure.
+    // Throws THyetraError (CannotWriteSettings) on failure.
     void Save(const std::string &path) const;
 
     // The value's text, or nothing when the section or the key is missing.

@@ -25,8 +25,6 @@ std::optional<double> NumberOf(const std::string &text, char decimalSeparator)
     }
 }
 
-const char *const NotANumber = "输入的数据有错误，只能输入数字，请重新检查";
-
 } // namespace
 
 TModelFormTexts ModelFormTexts(const TExpressionObject &model, const TDesignStormSettings &settings,
@@ -50,33 +48,38 @@ TModelFormTexts ModelFormTexts(const TExpressionObject &model, const TDesignStor
 }
 
 std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, char decimalSeparator,
-                                               TExpressionObject &model, TDesignStormSettings &settings)
+                                               TExpressionObject &model, TDesignStormSettings &settings,
+                                               TLanguage language)
 {
+    const auto refuse = [language](const TMessage &message, std::optional<TModelFormField> focus) {
+        return TModelFormProblem{MessageText(message, language), focus};
+    };
     struct Field {
         const std::string &text;
         TModelFormField field;
-        const char *emptyMessage;
+        TMessage empty;
     };
     const std::array<Field, 8> fields{{
-        {texts.a1, TModelFormField::A1, "[A1]不能为空！"},
-        {texts.c, TModelFormField::C, "[c]不能为空！"},
-        {texts.b, TModelFormField::B, "[b]不能为空！"},
-        {texts.n, TModelFormField::N, "[n]不能为空！"},
-        {texts.returnPeriods, TModelFormField::ReturnPeriods, "重现期不能为空！"},
-        {texts.stormTime, TModelFormField::StormTime, "降雨历时不能为空！"},
-        {texts.peakRatio, TModelFormField::PeakRatio, "峰值比例不能为空！"},
-        {texts.step, TModelFormField::Step, "时段不能为空！"},
+        {texts.a1, TModelFormField::A1, {TMessageId::FormSymbolEmpty, {"A1"}}},
+        {texts.c, TModelFormField::C, {TMessageId::FormSymbolEmpty, {"c"}}},
+        {texts.b, TModelFormField::B, {TMessageId::FormSymbolEmpty, {"b"}}},
+        {texts.n, TModelFormField::N, {TMessageId::FormSymbolEmpty, {"n"}}},
+        {texts.returnPeriods, TModelFormField::ReturnPeriods, {TMessageId::FormReturnPeriodEmpty}},
+        {texts.stormTime, TModelFormField::StormTime, {TMessageId::FormDurationEmpty}},
+        {texts.peakRatio, TModelFormField::PeakRatio, {TMessageId::FormPeakRatioEmpty}},
+        {texts.step, TModelFormField::Step, {TMessageId::FormStepEmpty}},
     }};
     for (const Field &field : fields)
         if (IsBlank(field.text))
-            return TModelFormProblem{field.emptyMessage, field.field};
+            return refuse(field.empty, field.field);
 
+    const TMessage notANumber{TMessageId::FormNotANumber};
     // A peak ratio that is not a number at all is a wrong input like any other, not a range error.
     const std::optional<double> r = NumberOf(texts.peakRatio, decimalSeparator);
     if (!r)
-        return TModelFormProblem{NotANumber, std::nullopt};
+        return refuse(notANumber, std::nullopt);
     if (auto problem = PeakRatioProblem(*r))
-        return TModelFormProblem{std::move(*problem), TModelFormField::PeakRatio};
+        return refuse(*problem, TModelFormField::PeakRatio);
 
     const std::optional<double> a1 = NumberOf(texts.a1, decimalSeparator);
     const std::optional<double> c = NumberOf(texts.c, decimalSeparator);
@@ -90,11 +93,11 @@ std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, cha
     const std::optional<double> stormTime = NumberOf(texts.stormTime, decimalSeparator);
     const std::optional<double> step = NumberOf(texts.step, decimalSeparator);
     if (!a1 || !c || !b || !n || !returnPeriods || !stormTime || !step)
-        return TModelFormProblem{NotANumber, std::nullopt};
+        return refuse(notANumber, std::nullopt);
     // The one-minute hyetograph takes every T as it always did (T = 0 is the computation's to report).
     if (*step != 1 || texts.method != TStormMethod::Point) {
         if (auto problem = StepProblem(*step, *stormTime))
-            return TModelFormProblem{std::move(*problem), TModelFormField::Step};
+            return refuse(*problem, TModelFormField::Step);
     }
 
     model.a1 = texts.qForm ? *a1 / QFactor : *a1;

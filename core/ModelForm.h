@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/DesignStorm.h"
+#include "core/Language.h"
 #include "core/RainModel.h"
 
 namespace hyetra {
@@ -23,8 +24,8 @@ struct TModelFormTexts {
 
 enum class TModelFormField { A1, C, B, N, ReturnPeriods, StormTime, PeakRatio, Step };
 
-// Why the form was refused: the message a person sees, and the field to put the cursor in when
-// the message is about one field.
+// Why the form was refused: the message a person sees, in the form's language, and the field
+// to put the cursor in when the message is about one field.
 struct TModelFormProblem {
     std::string message;
     std::optional<TModelFormField> focus;
@@ -37,8 +38,10 @@ TModelFormTexts ModelFormTexts(const TExpressionObject &model, const TDesignStor
 // Checks the texts: empty fields first, in the form's order, then the peak ratio, then every
 // number, then the step. When all is well it stores the eight inputs into `model` and replaces
 // `settings`, and returns nothing; otherwise it stores nothing and returns the first problem.
-// In q form the model's a1 is Aq / 167; the first P of a list is the model's P.
+// In q form the model's a1 is Aq / 167; the first P of a list is the model's P. The message is
+// written in `language`.
 std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, char decimalSeparator,
-                                               TExpressionObject &model, TDesignStormSettings &settings);
+                                               TExpressionObject &model, TDesignStormSettings &settings,
+                                               TLanguage language = TLanguage::Chinese);
 
 } // namespace hyetra

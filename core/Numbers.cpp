@@ -397,7 +397,7 @@ std::string FormatMinute(double minute)
 double ParseFloat(std::string_view text, char decimalSeparator)
 {
     const auto fail = [&]() -> double {
-        throw ConversionError("'" + EscapeControls(text) + "' is not a valid floating point value");
+        throw ConversionError({TMessageId::NotAFloat, {EscapeControls(text)}});
     };
     const std::string_view s = Trimmed(text);
     // Rebuild the number in the form std::from_chars reads, checking the shape on the way.
@@ -459,7 +459,7 @@ double ParseFloat(std::string_view text, char decimalSeparator)
 long long ParseInteger(std::string_view text)
 {
     const auto fail = [&]() -> long long {
-        throw ConversionError("'" + EscapeControls(text) + "' is not a valid integer value");
+        throw ConversionError({TMessageId::NotAnInteger, {EscapeControls(text)}});
     };
     std::string_view s = Trimmed(text);
     bool negative = false;

@@ -2,16 +2,17 @@
 // The decimal separator is always a parameter: callers pass the user's locale separator.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "core/Messages.h"
+
 namespace hyetra {
 
-// A text that does not convert; what() is the user-facing message.
-class ConversionError : public std::runtime_error {
+// A text that does not convert (NotAFloat, NotAnInteger).
+class ConversionError : public THyetraError {
 public:
-    using std::runtime_error::runtime_error;
+    using THyetraError::THyetraError;
 };
 
 // General format: 15 significant digits, trailing zeros dropped, fixed notation for

@@ -20,6 +20,11 @@ void WriteStartUpModel(TExpressionObject &model)
     model.Strom_Overall_Rainfall = 0.0;
 }
 
+LogarithmTypeError::LogarithmTypeError(TMessage message)
+    : std::domain_error(MessageText(message, TLanguage::Chinese)), message_(std::move(message))
+{
+}
+
 double RainCoefficient(const TExpressionObject &model)
 {
     double L = 0;
@@ -27,17 +32,16 @@ double RainCoefficient(const TExpressionObject &model)
     case 0: L = std::log10(model.Storm_RepeatYear); break;
     case 1: L = std::log(model.Storm_RepeatYear); break;
     default:
-        throw std::domain_error("对数类型LG_LN=" + std::to_string(model.LG_LN) +
-                                "无效，只能是0（lgP）或1（lnP）");
+        throw LogarithmTypeError({TMessageId::LgLnInvalid, {std::to_string(model.LG_LN)}});
     }
     return model.a1 * (1 + model.c * L);
 }
 
-std::optional<std::string> PeakRatioProblem(double r)
+std::optional<TMessage> PeakRatioProblem(double r)
 {
     if (r > 0 && r < 1)
         return std::nullopt;
-    return "峰值比例只能取值(0~1)之间，不包括0和1";
+    return TMessage{TMessageId::PeakRatioOutOfRange};
 }
 
 const char *LogarithmName(const TExpressionObject &model) { return model.LG_LN == 1 ? "lnP" : "lgP"; }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <stdexcept>
+
+#include "core/Messages.h"
 
 namespace hyetra {
 
@@ -26,14 +28,24 @@ public:
 void WriteStartUpModel(TExpressionObject &model);
 
 // The peak ratio must lie strictly between 0 and 1, whoever gives it: the dialog, a file or
-// the command line. Returns this message when r does not, nothing when it does.
-std::optional<std::string> PeakRatioProblem(double r);
+// the command line. Returns PeakRatioOutOfRange when r does not, nothing when it does.
+std::optional<TMessage> PeakRatioProblem(double r);
 
 // "lgP" or "lnP", as the formula of the model is written.
 const char *LogarithmName(const TExpressionObject &model);
 
+// An LG_LN other than 0 or 1, for which the formula has no value (LgLnInvalid).
+class LogarithmTypeError : public std::domain_error {
+public:
+    explicit LogarithmTypeError(TMessage message);
+    const TMessage &message() const { return message_; }
+
+private:
+    TMessage message_;
+};
+
 // A = A1 · (1 + C · L(P)); L is log10 for LG_LN = 0 and ln for LG_LN = 1.
-// Throws std::domain_error for any other LG_LN.
+// Throws LogarithmTypeError for any other LG_LN.
 double RainCoefficient(const TExpressionObject &model);
 
 } // namespace hyetra

@@ -15,7 +15,7 @@ namespace {
 struct Line {
     const char *name;
     double TExpressionObject::*field;
-    std::optional<std::string> (*problem)(double) = nullptr; // a rule the value must keep
+    std::optional<TMessage> (*problem)(double) = nullptr; // a rule the value must keep
 };
 
 // The order of the lines in the file; LG_LN stands between n and the storm settings.
@@ -204,12 +204,13 @@ void ParseRainModelText(std::string_view text, TExpressionObject &model, char de
     const auto read = [&](std::string_view name, auto convert) {
         const auto line = FindKeyLine(text, name);
         if (!line)
-            throw RainModelValueError(std::string(source) + ": 缺少 " + std::string(name));
+            throw RainModelValueError({TMessageId::ModelValueMissing, {std::string(source), std::string(name)}});
         try {
             return convert(line->value);
-        } catch (const std::exception &e) {
-            throw RainModelValueError(std::string(source) + " 第" + std::to_string(line->number) + "行 " +
-                                      std::string(name) + ": " + e.what());
+        } catch (const THyetraError &e) {
+            throw RainModelValueError({TMessageId::ModelValueInvalid,
+                                       {std::string(source), std::to_string(line->number), std::string(name)},
+                                       {e.message()}});
         }
     };
     const auto number = [&](const Line &line) {
@@ -217,7 +218,7 @@ void ParseRainModelText(std::string_view text, TExpressionObject &model, char de
             const double x = ParseFloat(value, decimalSeparator);
             if (line.problem)
                 if (const auto problem = line.problem(x))
-                    throw std::domain_error(*problem);
+                    throw THyetraError(*problem);
             return x;
         });
     };
@@ -228,7 +229,7 @@ void ParseRainModelText(std::string_view text, TExpressionObject &model, char de
     result.LG_LN = read("LG_LN", [](std::string_view value) {
         const long long lgLn = ParseInteger(value);
         if (lgLn != 0 && lgLn != 1)
-            throw std::domain_error("LG_LN=" + std::to_string(lgLn) + "：对数类型只能是0（lgP）或1（lnP）");
+            throw THyetraError({TMessageId::ModelLgLnInvalid, {std::to_string(lgLn)}});
         return static_cast<std::uint8_t>(lgLn);
     });
     for (const Line &line : FloatLinesAfter)
@@ -243,20 +244,20 @@ void ParseRainModelText(std::string_view text, TExpressionObject &model, char de
     optional(StepKey, [&](std::string_view value) {
         const double step = ParseFloat(value, decimalSeparator);
         if (const auto problem = StepProblem(step, result.Storm_Time))
-            throw std::domain_error(*problem);
+            throw THyetraError(*problem);
         return step;
     }, storm.stepMin);
     optional(MethodKey, [](std::string_view value) {
         if (const auto method = StormMethodFromToken(value))
             return *method;
-        throw std::domain_error("'" + std::string(value) + "'：计算方法只能是point（瞬时强度）或block（时段平均）");
+        throw THyetraError({TMessageId::ModelMethodInvalid, {std::string(value)}});
     }, storm.method);
     optional(ReturnPeriodsKey, [&](std::string_view value) { return ParseReturnPeriods(value, decimalSeparator); },
              storm.returnPeriods);
     optional(FormulaFormKey, [](std::string_view value) {
         if (value == "q" || value == "i")
             return value == "q";
-        throw std::domain_error("'" + std::string(value) + "'：公式形式只能是i或q");
+        throw THyetraError({TMessageId::ModelFormulaFormInvalid, {std::string(value)}});
     }, storm.qForm);
     if (storm.qForm)
         storm.aq = read(AqKey, [&](std::string_view value) { return ParseFloat(value, decimalSeparator); });
@@ -272,7 +273,7 @@ void OpenRainModelFile(const std::string &path, TExpressionObject &model, char d
     try {
         bytes = ReadFileWhole(path, MaxRainModelFileBytes);
     } catch (const FileTooLargeError &) {
-        throw FileTooLargeError("文件\"" + path + "\"太大：雨型文件最多1 MiB");
+        throw FileTooLargeError({TMessageId::RainModelFileTooLarge, {path}});
     }
     ParseRainModelText(DecodeTextFile(bytes), model, decimalSeparator, path, settings);
 }

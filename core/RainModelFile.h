@@ -5,19 +5,19 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "core/DesignStorm.h"
+#include "core/Messages.h"
 #include "core/RainModel.h"
 
 namespace hyetra {
 
 // A file that is not a rain model file (wrong or missing SIGN, undecodable).
-class NotARainModelFileError : public std::runtime_error {
+class NotARainModelFileError : public THyetraError {
 public:
-    NotARainModelFileError() : std::runtime_error("该文件不包含正确的数据格式，请确认后重试~") {}
+    NotARainModelFileError() : THyetraError({TMessageId::NotARainModelFile}) {}
 };
 
 inline constexpr std::size_t MaxRainModelFileBytes = 1024 * 1024;
@@ -35,12 +35,12 @@ void SaveRainModelFile(const std::string &path, const TExpressionObject &model, 
 // Throws NotARainModelFileError when the bytes cannot be decoded.
 std::string DecodeTextFile(std::string_view bytes);
 
-// A value of a rain model file that is missing, does not convert or is out of range; what()
-// names the file, the line and the key, and keeps the conversion text:
+// A value of a rain model file that is missing, does not convert or is out of range; the
+// message names the file, the line and the key, with the value's own problem as its detail:
 // "city.txt 第4行 b: '7,5' is not a valid floating point value", "city.txt: 缺少 b".
-class RainModelValueError : public std::runtime_error {
+class RainModelValueError : public THyetraError {
 public:
-    using std::runtime_error::runtime_error;
+    using THyetraError::THyetraError;
 };
 
 // Parses a decoded file's text into the eight inputs of `model`, all or nothing: the model

@@ -15,8 +15,7 @@ TDocxRange FindPlaceholder(TDocxDocument &doc, const char *placeholder)
 {
     TDocxRange range = doc.Content();
     if (!range.Find(placeholder, true))
-        throw DocxError(std::string("The calculation-book template has no \"") + placeholder +
-                        "\"");
+        throw DocxError({TMessageId::CalcBookPlaceholderMissing, {placeholder}});
     return range;
 }
 

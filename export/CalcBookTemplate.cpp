@@ -12,7 +12,7 @@ std::string ResourceBytes(const char *name)
 {
     QFile file(QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
-        throw DocxError("The calculation-book template is not built into the program");
+        throw DocxError({TMessageId::CalcBookTemplateMissing});
     const QByteArray bytes = file.readAll();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }

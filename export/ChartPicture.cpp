@@ -8,10 +8,10 @@
 
 #include <csetjmp>
 #include <cstring>
-#include <stdexcept>
 #include <string_view>
 
 #include "core/FileIO.h"
+#include "core/Messages.h"
 
 namespace hyetra {
 
@@ -34,7 +34,7 @@ std::string UpperExtension(const std::string &path)
 QImage AsRgb888(const QImage &picture)
 {
     if (picture.isNull())
-        throw std::runtime_error("The chart picture is empty.");
+        throw THyetraError({TMessageId::ChartPictureEmpty});
     return picture.convertToFormat(QImage::Format_RGB888);
 }
 
@@ -49,8 +49,7 @@ QByteArray EncodeWithQt(const QImage &picture, const char *format, int quality)
     writer.setProgressiveScanWrite(false);
     writer.setOptimizedWrite(false);
     if (!writer.write(AsRgb888(picture)))
-        throw std::runtime_error("Cannot encode the chart picture as " + std::string(format) + ". " +
-                                 writer.errorString().toStdString());
+        throw THyetraError({TMessageId::ChartPictureNotEncoded, {format, writer.errorString().toStdString()}});
     return bytes;
 }
 
@@ -124,7 +123,7 @@ std::string PngBytes(const QImage &picture, int compressionLevel)
     const QImage rgb = AsRgb888(picture);
     TPngSink sink;
     if (!EncodePngRows(rgb, compressionLevel, sink))
-        throw std::runtime_error(std::string("Cannot encode the chart picture as PNG. ") + sink.error);
+        throw THyetraError({TMessageId::ChartPictureNotEncoded, {"PNG", sink.error}});
     return std::move(sink.bytes);
 }
 

@@ -2,18 +2,22 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/Messages.h"
+
 namespace hyetra {
 
 // Any failure of the document engine; what() is the message the error box shows.
-class DocxError : public std::runtime_error {
+class DocxError : public THyetraError {
 public:
-    using std::runtime_error::runtime_error;
+    using THyetraError::THyetraError;
 };
+
+// "The document is not a valid Word (.docx) file: " and why.
+DocxError NotADocument(TMessageId reason, std::vector<std::string> args = {});
 
 struct TZipEntry {
     std::string name;

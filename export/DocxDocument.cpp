@@ -29,7 +29,17 @@ const char *const ImageRelType =
 const char *const XmlDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
-const std::string NotADocument = "The document is not a valid Word (.docx) file: ";
+DocxError CannotEdit(TMessageId reason) { return DocxError({TMessageId::DocxCannotEdit, {}, {{reason}}}); }
+
+DocxError CannotInsertPicture(TMessageId reason, std::vector<std::string> args = {})
+{
+    return DocxError({TMessageId::DocxCannotInsertPicture, {}, {{reason, std::move(args)}}});
+}
+
+DocxError CannotInsertBlocks(TMessageId reason, std::vector<std::string> args = {})
+{
+    return DocxError({TMessageId::DocxCannotInsertBlocks, {}, {{reason, std::move(args)}}});
+}
 
 // 914400 English Metric Units to the inch; a pixel shown at 96 dpi is 0.75 points.
 constexpr double EmuPerPoint = 12700;
@@ -294,9 +304,9 @@ xml_node SplitAt(const TPiece &piece, std::size_t k, xml_node upTo)
     while (right.parent() != upTo) {
         xml_node container = right.parent();
         if (!container || container == upTo.parent())
-            throw DocxError("Cannot edit the document: unexpected markup around the text");
+            throw CannotEdit(TMessageId::DocxMarkupAroundText);
         if (Is(container, "w:sdtContent") || Is(container, "w:sdt"))
-            throw DocxError("Cannot edit the document: the text lies inside a content control");
+            throw CannotEdit(TMessageId::DocxTextInContentControl);
         xml_node clone = ShallowCloneAfter(container);
         MoveTail(right, clone);
         right = clone;
@@ -486,11 +496,11 @@ TPngSize ReadPngSize(std::string_view png)
     };
     if (png.size() < 33 || std::memcmp(png.data(), signature, sizeof signature) != 0 ||
         be32(8) != 13 || png.substr(12, 4) != "IHDR")
-        throw DocxError("Cannot insert the picture: it is not a PNG image");
+        throw CannotInsertPicture(TMessageId::DocxPictureNotPng);
     const TPngSize size{be32(16), be32(20)};
     if (size.width == 0 || size.height == 0 || size.width > MaxPicturePixels ||
         size.height > MaxPicturePixels)
-        throw DocxError("Cannot insert the picture: its size is not usable");
+        throw CannotInsertPicture(TMessageId::DocxPictureSizeUnusable);
     return size;
 }
 
@@ -518,9 +528,8 @@ std::unique_ptr<pugi::xml_document> Parse(const std::string &name, const std::st
         xml->load_buffer(bytes.data(), bytes.size(),
                          pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
     if (!result)
-        throw DocxError(NotADocument + "the part \"" + name + "\" is not well-formed XML (" +
-                        result.description() + " at byte " + std::to_string(result.offset) +
-                        ")");
+        throw NotADocument(TMessageId::DocxPartNotWellFormed,
+                           {name, result.description(), std::to_string(result.offset)});
     return xml;
 }
 
@@ -598,7 +607,7 @@ struct TDocxDocument::Impl {
             return *found->second;
         TZipEntry *part = FindPart(name);
         if (!part)
-            throw DocxError(NotADocument + "the part \"" + name + "\" is missing");
+            throw NotADocument(TMessageId::DocxPartMissing, {name});
         auto parsed = Parse(name, part->bytes);
         pugi::xml_document &result = *parsed;
         xml.emplace(name, std::move(parsed));
@@ -615,7 +624,7 @@ struct TDocxDocument::Impl {
     void Open()
     {
         if (!FindPart(ContentTypesPart))
-            throw DocxError(NotADocument + "the part \"[Content_Types].xml\" is missing");
+            throw NotADocument(TMessageId::DocxPartMissing, {ContentTypesPart});
         Xml(ContentTypesPart);
         mainPart.clear();
         if (FindPart(PackageRelsPart)) {
@@ -631,10 +640,10 @@ struct TDocxDocument::Impl {
         xml_node root = Xml(mainPart).document_element();
         if (!Is(root, "w:document") ||
             std::string_view(root.attribute("xmlns:w").value()) != WordNamespace)
-            throw DocxError(NotADocument + "\"" + mainPart + "\" is not a Word document body");
+            throw NotADocument(TMessageId::DocxNotABody, {mainPart});
         body = root.child("w:body");
         if (!body)
-            throw DocxError(NotADocument + "\"" + mainPart + "\" has no body");
+            throw NotADocument(TMessageId::DocxNoBody, {mainPart});
     }
 
     void Changed() { ++generation; }
@@ -674,7 +683,7 @@ struct TDocxDocument::Impl {
         return width > 720 ? width : 9026;
     }
 
-    void EnsureRootNamespace(const char *prefix, const char *uri, const char *action)
+    void EnsureRootNamespace(const char *prefix, const char *uri, TMessageId action)
     {
         xml_node root = body.parent();
         const std::string name = std::string("xmlns:") + prefix;
@@ -682,8 +691,7 @@ struct TDocxDocument::Impl {
         if (!declared)
             root.append_attribute(name.c_str()) = uri;
         else if (std::string_view(declared.value()) != uri)
-            throw DocxError(std::string("Cannot ") + action + ": the document uses the prefix \"" +
-                            prefix + "\" for another namespace");
+            throw DocxError({TMessageId::DocxPrefixTaken, {prefix}, {{action}}});
     }
 
     unsigned NextDrawingId()
@@ -713,7 +721,7 @@ struct TDocxDocument::Impl {
                      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"/>)")
                 .child("Relationships");
         if (!rels)
-            throw DocxError(NotADocument + "the document's relationships are unreadable");
+            throw NotADocument(TMessageId::DocxRelationshipsUnreadable);
         std::string id;
         for (unsigned n = 1;; ++n) {
             id = "rId" + std::to_string(n);
@@ -827,14 +835,14 @@ struct TPosition {
 void CheckRange(const TDocxDocument::Impl *doc, std::uint64_t generation)
 {
     if (!doc || generation != doc->generation)
-        throw DocxError("Cannot edit the document: the range is no longer valid");
+        throw CannotEdit(TMessageId::DocxRangeInvalid);
 }
 
 std::size_t IndexOf(const std::vector<xml_node> &paragraphs, xml_node paragraph)
 {
     const auto found = std::find(paragraphs.begin(), paragraphs.end(), paragraph);
     if (found == paragraphs.end())
-        throw DocxError("Cannot edit the document: the range is no longer valid");
+        throw CannotEdit(TMessageId::DocxRangeInvalid);
     return static_cast<std::size_t>(found - paragraphs.begin());
 }
 
@@ -883,7 +891,7 @@ TPosition ClearRange(TDocxDocument::Impl &doc, bool whole, xml_node start, std::
         return {start, startOffset};
     }
     if (start.parent() != end.parent())
-        throw DocxError("Cannot edit the document: the range crosses a table's boundary");
+        throw CannotEdit(TMessageId::DocxRangeCrossesTable);
     DeleteText(start, startOffset, std::string::npos);
     DeleteText(end, 0, endOffset);
     for (xml_node node = start.next_sibling(); node && node != end;) {
@@ -966,12 +974,12 @@ void TDocxRange::InsertPicture(std::string_view pngBytes, TPictureSize shown)
     ReadPngSize(pngBytes);
     if (!(shown.widthPoints > 0 && shown.widthPoints <= MaxPicturePoints && shown.heightPoints > 0 &&
           shown.heightPoints <= MaxPicturePoints))
-        throw DocxError("Cannot insert the picture: it cannot be shown at " + std::to_string(shown.widthPoints) +
-                        " x " + std::to_string(shown.heightPoints) + " points");
+        throw CannotInsertPicture(TMessageId::DocxPictureCannotBeShown,
+                                  {std::to_string(shown.widthPoints), std::to_string(shown.heightPoints)});
     // Declared once on the root, as word processors write them.
     for (const auto &[prefix, uri] : {std::pair{"r", RelNamespace}, std::pair{"wp", WordDrawingNamespace},
                                       std::pair{"a", DrawingNamespace}, std::pair{"pic", PictureNamespace}})
-        doc_->EnsureRootNamespace(prefix, uri, "insert the picture");
+        doc_->EnsureRootNamespace(prefix, uri, TMessageId::DocxActionInsertPicture);
     TPosition at = ClearRange(*doc_, whole_, xml_node(startParagraph_), startOffset_,
                                     xml_node(endParagraph_), endOffset_);
     doc_->Changed();
@@ -990,7 +998,7 @@ void TDocxRange::InsertPicture(std::string_view pngBytes, TPictureSize shown)
         const TPiece &piece = pieces[static_cast<std::size_t>(index)];
         xml_node textRun = piece.t.parent();
         if (!Is(textRun, "w:r"))
-            throw DocxError("Cannot insert the picture: unexpected markup around the text");
+            throw CannotInsertPicture(TMessageId::DocxMarkupAroundText);
         SplitAt(piece, at.offset - piece.start, textRun.parent());
         run = textRun.parent().insert_child_after("w:r", textRun);
         if (xml_node properties = textRun.child("w:rPr"))
@@ -1078,21 +1086,19 @@ void TDocxRange::InsertBlocksAfter(std::string_view fragmentXml)
         fragment.load_buffer(fragmentXml.data(), fragmentXml.size(),
                              pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!parsed)
-        throw DocxError(std::string("Cannot insert the blocks: they are not well-formed XML (") +
-                        parsed.description() + ")");
+        throw CannotInsertBlocks(TMessageId::DocxBlocksNotWellFormed, {parsed.description()});
     const xml_node root = fragment.document_element();
     for (xml_node block : root.children())
         if (!Is(block, "w:p") && !Is(block, "w:tbl"))
-            throw DocxError(std::string("Cannot insert the blocks: <") + block.name() +
-                            "> is not a paragraph or a table");
+            throw CannotInsertBlocks(TMessageId::DocxBlockNotParagraphOrTable, {block.name()});
     for (pugi::xml_attribute attribute : root.attributes()) {
         const std::string_view name = attribute.name();
         if (name.substr(0, 6) == "xmlns:")
             doc_->EnsureRootNamespace(std::string(name.substr(6)).c_str(), attribute.value(),
-                                      "insert the blocks");
+                                      TMessageId::DocxActionInsertBlocks);
     }
     if (std::string_view(root.attribute("xmlns:w").value()) != WordNamespace)
-        throw DocxError("Cannot insert the blocks: they are not WordprocessingML");
+        throw CannotInsertBlocks(TMessageId::DocxBlocksNotWordprocessingML);
 
     xml_node section = doc_->SectionProperties();
     xml_node after = whole_ ? xml_node() : xml_node(endParagraph_);
@@ -1133,10 +1139,9 @@ TDocxTable TDocxDocument::AddTable(TDocxRange &range, int rows, int columns)
 {
     CheckRange(range.doc_, range.generation_);
     if (range.doc_ != impl_.get())
-        throw DocxError("Cannot add the table: the range belongs to another document");
+        throw DocxError({TMessageId::DocxTableInOtherDocument});
     if (rows < 1 || rows > MaxTableRows || columns < 1 || columns > MaxTableColumns)
-        throw DocxError("Cannot add a table of " + std::to_string(rows) + " rows and " +
-                        std::to_string(columns) + " columns");
+        throw DocxError({TMessageId::DocxTableSizeRefused, {std::to_string(rows), std::to_string(columns)}});
     Impl &doc = *impl_;
 
     xml_node table;
@@ -1213,8 +1218,7 @@ void TDocxTable::Check(int row, int column) const
 {
     CheckRange(doc_, generation_);
     if (row < 0 || row >= rows_ || column < 0 || column >= columns_)
-        throw DocxError("Cannot edit the table: there is no cell (" + std::to_string(row + 1) +
-                        ", " + std::to_string(column + 1) + ")");
+        throw DocxError({TMessageId::DocxNoSuchCell, {std::to_string(row + 1), std::to_string(column + 1)}});
 }
 
 pugi::xml_node_struct *TDocxTable::Cell(int row, int column) const
@@ -1227,7 +1231,7 @@ void TDocxTable::SetPreferredWidth(int column, double points)
 {
     Check(0, column);
     if (!(points > 0 && points < 22 * 72)) // at most the widest page a word processor takes
-        throw DocxError("Cannot set a column width of " + std::to_string(points) + " points");
+        throw DocxError({TMessageId::DocxColumnWidthRefused, {std::to_string(points)}});
     const std::string twips = std::to_string(std::llround(points * 20));
     xml_node gridColumn = xml_node(table_).child("w:tblGrid").first_child();
     for (int c = 0; c < column; ++c)

@@ -26,7 +26,8 @@ std::string PackDocxParts(std::vector<TZipEntry> parts)
         pugi::xml_document xml;
         const pugi::xml_parse_result result = xml.load_buffer(part.bytes.data(), part.bytes.size());
         if (!result)
-            throw DocxError(part.name + ": byte " + std::to_string(result.offset) + ": " + result.description());
+            throw DocxError({TMessageId::DocxPackPartNotWellFormed,
+                             {part.name, std::to_string(result.offset), result.description()}});
     }
     auto rank = [](const std::string &name) {
         return name == "[Content_Types].xml" ? 0 : name == "_rels/.rels" ? 1 : 2;

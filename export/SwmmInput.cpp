@@ -85,12 +85,11 @@ std::optional<TSwmmRainFormat> SwmmRainFormatFromToken(std::string_view token)
     return std::nullopt;
 }
 
-std::optional<std::string> SwmmStepProblem(double stepMin)
+std::optional<TMessage> SwmmStepProblem(double stepMin)
 {
     if (StepSeconds(stepMin))
         return std::nullopt;
-    return "时段" + FormatGeneral(stepMin) + "min（" + FormatGeneral(stepMin * 60) +
-           "秒）不是整秒数：SWMM的雨量计时段只能取整秒";
+    return TMessage{TMessageId::SwmmStepNotWholeSeconds, {FormatGeneral(stepMin), FormatGeneral(stepMin * 60)}};
 }
 
 std::string SwmmInputText(const std::vector<TDesignStorm> &storms, const TDesignStormSettings &settings,
@@ -102,8 +101,7 @@ std::string SwmmInputText(const std::vector<TDesignStorm> &storms, const TDesign
     std::set<std::string> tags;
     for (const TDesignStorm &storm : storms)
         if (!tags.insert(ReturnPeriodTag(storm.returnPeriod)).second)
-            throw SwmmExportError("重现期P=" + FormatGeneral(storm.returnPeriod) +
-                                  "出现两次：SWMM的雨量计名称不能相同");
+            throw SwmmExportError({TMessageId::SwmmReturnPeriodTwice, {FormatGeneral(storm.returnPeriod)}});
 
     std::size_t steps = 0;
     for (const TDesignStorm &storm : storms)

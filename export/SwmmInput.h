@@ -31,13 +31,13 @@ enum class TSwmmRainFormat {
 // Command-line tokens ("intensity", "volume"); nothing for an unknown token.
 std::optional<TSwmmRainFormat> SwmmRainFormatFromToken(std::string_view token);
 
-class SwmmExportError : public std::runtime_error {
+class SwmmExportError : public THyetraError {
 public:
-    using std::runtime_error::runtime_error;
+    using THyetraError::THyetraError;
 };
 
-// Why a step cannot be a SWMM gage interval (not a whole number of seconds), or nothing.
-std::optional<std::string> SwmmStepProblem(double stepMin);
+// Why a step cannot be a SWMM gage interval (SwmmStepNotWholeSeconds), or nothing.
+std::optional<TMessage> SwmmStepProblem(double stepMin);
 
 // The whole .inp text (CR LF line ends) of storms computed together with `settings`
 // (ComputeStormSet). Throws SwmmExportError for a step SwmmStepProblem refuses and for a

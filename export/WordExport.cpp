@@ -34,8 +34,7 @@ void InsertTextTable(TDocxDocument &doc, const std::vector<TTextColumn> &columns
 {
     TDocxRange range = doc.Content();
     if (!placeholder.empty() && !range.Find(placeholder, true))
-        throw DocxError("The document has no place for the data table: \"" + placeholder +
-                        "\" is missing");
+        throw DocxError({TMessageId::DocxNoDataTablePlace, {placeholder}});
     const int columnCount = static_cast<int>(columns.size());
     TDocxTable result = doc.AddTable(range, rows + 1, columnCount);
     for (int c = 0; c < columnCount; ++c)

@@ -190,7 +190,10 @@ TEST(SwmmInput, StepsThatAreNoWholeSecondsAndClashingNamesAreRefused)
         }
     }
     EXPECT_FALSE(SwmmStepProblem(0.5));
-    EXPECT_TRUE(SwmmStepProblem(0.001));
+    ASSERT_TRUE(SwmmStepProblem(0.001));
+    EXPECT_EQ(MessageText(*SwmmStepProblem(0.001), TLanguage::English),
+              "The time step of 0.001 min (0.06 s) is not a whole number of seconds: a SWMM rain gage's interval "
+              "must be whole seconds");
 }
 
 } // namespace

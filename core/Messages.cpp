@@ -1,0 +1,274 @@
+#include "core/Messages.h"
+
+#include <array>
+#include <utility>
+
+namespace hyetra {
+
+namespace {
+
+struct TMessageEntry {
+    TMessageId id;
+    std::string_view text;
+};
+
+using TMessageTable = std::array<TMessageEntry, MessageIdCount>;
+
+// Each table lists every id once, in the enum's order, so a lookup is an index.
+constexpr bool InIdOrder(const TMessageTable &table)
+{
+    for (int i = 0; i < MessageIdCount; ++i)
+        if (static_cast<int>(table[static_cast<std::size_t>(i)].id) != i)
+            return false;
+    return true;
+}
+
+using enum TMessageId;
+
+// The source texts, as the program has always shown them. A message written in English from the
+// start has no text here ({}): the Chinese edition shows the English one, as it always has.
+// Where the English table words a message anew, its old English text stays here.
+constexpr TMessageTable Chinese{{
+    {SystemReason, {}},
+
+    {NotAFloat, "'{}' is not a valid floating point value"},
+    {NotAnInteger, "'{}' is not a valid integer value"},
+
+    {CannotCreateFile, "Cannot create file \"{}\". {m}"},
+    {CannotOpenFile, "Cannot open file \"{}\". {m}"},
+    {FileTooLarge, "File \"{}\" is too large"},
+    {ReasonNotFileDeviceOrPipe, {}},
+    {ReasonNoPipeReader, {}},
+    {ReasonAlsoTargetOf, {}},
+    {ReasonNotRegularFile, {}},
+    {CannotWriteSettings, {}},
+
+    {NotARainModelFile, "该文件不包含正确的数据格式，请确认后重试~"},
+    {RainModelFileTooLarge, "文件\"{}\"太大：雨型文件最多1 MiB"},
+    {ModelValueMissing, "{}: 缺少 {}"},
+    {ModelValueInvalid, "{} 第{}行 {}: {m}"},
+    {ModelLgLnInvalid, "LG_LN={}：对数类型只能是0（lgP）或1（lnP）"},
+    {ModelMethodInvalid, "'{}'：计算方法只能是point（瞬时强度）或block（时段平均）"},
+    {ModelFormulaFormInvalid, "'{}'：公式形式只能是i或q"},
+    {LgLnInvalid, "对数类型LG_LN={}无效，只能是0（lgP）或1（lnP）"},
+    {PeakRatioOutOfRange, "峰值比例只能取值(0~1)之间，不包括0和1"},
+
+    {StepOutOfRange, "时段必须大于0，且不超过降雨历时"},
+    {StormDurationNotANumber, "降雨历时T不是数值"},
+    {StormDurationTooLong, "降雨历时T={}分钟过长，最多{}分钟"},
+    {StormDurationOutOfRange, "降雨历时T={}分钟：必须大于0，最多{}分钟"},
+    {StormWithoutPoints, "降雨历时T={}，没有生成任何时刻的数据"},
+    {AverageDividesByZero, "降雨历时T=0，计算平均雨强i = H/T时除以零"},
+    {FirstPointFalling, "第一个点位于退水段（r·T < 0），没有前一点可以累加"},
+    {TooManySteps, "时段太短：降雨历时内最多{}个时段"},
+    {PeakRatioOutsideZeroOne, "峰值比例r只能取值0~1之间"},
+    {NotFiniteAtMinute, "{m}（第{}分钟）不是有限数值：{}"},
+    {NotFinite, "{m}不是有限数值：{}"},
+    {QuantityRainCoefficient, "雨力A = A1(1 + C·{})"},
+    {QuantityTimeParameter, "时间参数x"},
+    {QuantityIntensity, "降雨强度i"},
+    {QuantityCumulativeDepth, "累计降雨量"},
+    {QuantityMassCurve, "累计降雨量M(t)"},
+    {QuantityTotalDepth, "降雨总量H"},
+    {QuantityAverageIntensity, "平均雨强i = H/T"},
+
+    {FormSymbolEmpty, "[{}]不能为空！"},
+    {FormReturnPeriodEmpty, "重现期不能为空！"},
+    {FormDurationEmpty, "降雨历时不能为空！"},
+    {FormPeakRatioEmpty, "峰值比例不能为空！"},
+    {FormStepEmpty, "时段不能为空！"},
+    {FormNotANumber, "输入的数据有错误，只能输入数字，请重新检查"},
+
+    {SwmmStepNotWholeSeconds, "时段{}min（{}秒）不是整秒数：SWMM的雨量计时段只能取整秒"},
+    {SwmmReturnPeriodTwice, "重现期P={}出现两次：SWMM的雨量计名称不能相同"},
+
+    {ChartPictureEmpty, {}},
+    {ChartPictureNotEncoded, {}},
+
+    {DocxNotADocument, {}},
+    {DocxCannotReadPart, {}},
+    {DocxPartTooLarge, {}},
+    {DocxFileEmpty, {}},
+    {DocxTooManyEntries, {}},
+    {DocxPartEncrypted, {}},
+    {DocxContentTooLarge, {}},
+    {DocxPartNotWellFormed, {}},
+    {DocxPartMissing, {}},
+    {DocxNotABody, {}},
+    {DocxNoBody, {}},
+    {DocxRelationshipsUnreadable, {}},
+    {DocxCannotBuild, {}},
+    {DocxCannotBuildPart, {}},
+    {DocxCannotEdit, {}},
+    {DocxMarkupAroundText, {}},
+    {DocxTextInContentControl, {}},
+    {DocxRangeInvalid, {}},
+    {DocxRangeCrossesTable, {}},
+    {DocxCannotInsertPicture, {}},
+    {DocxPictureNotPng, {}},
+    {DocxPictureSizeUnusable, {}},
+    {DocxPictureCannotBeShown, {}},
+    {DocxPrefixTaken, {}},
+    {DocxActionInsertPicture, {}},
+    {DocxActionInsertBlocks, {}},
+    {DocxCannotInsertBlocks, {}},
+    {DocxBlocksNotWellFormed, {}},
+    {DocxBlockNotParagraphOrTable, {}},
+    {DocxBlocksNotWordprocessingML, {}},
+    {DocxTableInOtherDocument, {}},
+    {DocxTableSizeRefused, {}},
+    {DocxNoSuchCell, {}},
+    {DocxColumnWidthRefused, {}},
+    {DocxPackPartNotWellFormed, {}},
+    {DocxNoDataTablePlace, {}},
+    {CalcBookPlaceholderMissing, {}},
+    {CalcBookTemplateMissing, {}},
+}};
+
+// Quantities open a sentence, so they start with a capital.
+constexpr TMessageTable English{{
+    {SystemReason, "{}"},
+
+    {NotAFloat, "'{}' is not a valid number"},
+    {NotAnInteger, "'{}' is not a valid whole number"},
+
+    {CannotCreateFile, "Cannot create the file \"{}\". {m}"},
+    {CannotOpenFile, "Cannot open the file \"{}\". {m}"},
+    {FileTooLarge, "The file \"{}\" is too large"},
+    {ReasonNotFileDeviceOrPipe, "It is neither a file, a character device nor a pipe"},
+    {ReasonNoPipeReader, "No process reads from the pipe"},
+    {ReasonAlsoTargetOf, "The file is also the target of \"{}\""},
+    {ReasonNotRegularFile, "It is not a regular file"},
+    {CannotWriteSettings, "Unable to write to {}"},
+
+    {NotARainModelFile, "The file does not hold a rain model in the expected format. Please check it and try again."},
+    {RainModelFileTooLarge, "The file \"{}\" is too large: a rain model file holds at most 1 MiB"},
+    {ModelValueMissing, "{}: the value {} is missing"},
+    {ModelValueInvalid, "{} line {}, {}: {m}"},
+    {ModelLgLnInvalid, "LG_LN={}: the logarithm type must be 0 (lgP) or 1 (lnP)"},
+    {ModelMethodInvalid, "'{}': the method must be point (instantaneous intensity) or block (step average)"},
+    {ModelFormulaFormInvalid, "'{}': the formula form must be i or q"},
+    {LgLnInvalid, "The logarithm type LG_LN={} is not valid: it must be 0 (lgP) or 1 (lnP)"},
+    {PeakRatioOutOfRange, "The peak ratio must lie between 0 and 1, excluding 0 and 1"},
+
+    {StepOutOfRange, "The time step must be greater than 0 and not longer than the storm duration"},
+    {StormDurationNotANumber, "The storm duration T is not a number"},
+    {StormDurationTooLong, "The storm duration T={} min is too long: at most {} min"},
+    {StormDurationOutOfRange, "The storm duration T={} min must be greater than 0 and at most {} min"},
+    {StormWithoutPoints, "The storm duration T={} gives no point in time"},
+    {AverageDividesByZero, "The storm duration T=0: the average intensity i = H/T divides by zero"},
+    {FirstPointFalling, "The first point lies on the falling limb (r·T < 0): there is no earlier point to add to"},
+    {TooManySteps, "The time step is too short: a storm holds at most {} steps"},
+    {PeakRatioOutsideZeroOne, "The peak ratio r must lie between 0 and 1"},
+    {NotFiniteAtMinute, "{m} at minute {} is not a finite number: {}"},
+    {NotFinite, "{m} is not a finite number: {}"},
+    {QuantityRainCoefficient, "The rain coefficient A = A1(1 + C·{})"},
+    {QuantityTimeParameter, "The time parameter x"},
+    {QuantityIntensity, "The intensity i"},
+    {QuantityCumulativeDepth, "The cumulative depth"},
+    {QuantityMassCurve, "The cumulative depth M(t)"},
+    {QuantityTotalDepth, "The total depth H"},
+    {QuantityAverageIntensity, "The average intensity i = H/T"},
+
+    {FormSymbolEmpty, "[{}] cannot be empty."},
+    {FormReturnPeriodEmpty, "The return period cannot be empty."},
+    {FormDurationEmpty, "The storm duration cannot be empty."},
+    {FormPeakRatioEmpty, "The peak ratio cannot be empty."},
+    {FormStepEmpty, "The time step cannot be empty."},
+    {FormNotANumber, "The input is not valid: only numbers can be entered. Please check it again."},
+
+    {SwmmStepNotWholeSeconds,
+     "The time step of {} min ({} s) is not a whole number of seconds: a SWMM rain gage's interval must be "
+     "whole seconds"},
+    {SwmmReturnPeriodTwice, "The return period P={} is given twice: SWMM rain gages cannot share a name"},
+
+    {ChartPictureEmpty, "The chart picture is empty."},
+    {ChartPictureNotEncoded, "Cannot encode the chart picture as {}. {}"},
+
+    {DocxNotADocument, "The document is not a valid Word (.docx) file: {m}"},
+    {DocxCannotReadPart, "cannot read \"{}\" ({})"},
+    {DocxPartTooLarge, "the part \"{}\" is too large"},
+    {DocxFileEmpty, "the file is empty"},
+    {DocxTooManyEntries, "too many entries"},
+    {DocxPartEncrypted, "the part \"{}\" is encrypted"},
+    {DocxContentTooLarge, "the content is too large"},
+    {DocxPartNotWellFormed, "the part \"{}\" is not well-formed XML ({} at byte {})"},
+    {DocxPartMissing, "the part \"{}\" is missing"},
+    {DocxNotABody, "\"{}\" is not a Word document body"},
+    {DocxNoBody, "\"{}\" has no body"},
+    {DocxRelationshipsUnreadable, "the document's relationships are unreadable"},
+    {DocxCannotBuild, "Cannot build the document: {}"},
+    {DocxCannotBuildPart, "Cannot build the document: \"{}\": {}"},
+    {DocxCannotEdit, "Cannot edit the document: {m}"},
+    {DocxMarkupAroundText, "unexpected markup around the text"},
+    {DocxTextInContentControl, "the text lies inside a content control"},
+    {DocxRangeInvalid, "the range is no longer valid"},
+    {DocxRangeCrossesTable, "the range crosses a table's boundary"},
+    {DocxCannotInsertPicture, "Cannot insert the picture: {m}"},
+    {DocxPictureNotPng, "it is not a PNG image"},
+    {DocxPictureSizeUnusable, "its size is not usable"},
+    {DocxPictureCannotBeShown, "it cannot be shown at {} x {} points"},
+    {DocxPrefixTaken, "Cannot {m}: the document uses the prefix \"{}\" for another namespace"},
+    {DocxActionInsertPicture, "insert the picture"},
+    {DocxActionInsertBlocks, "insert the blocks"},
+    {DocxCannotInsertBlocks, "Cannot insert the blocks: {m}"},
+    {DocxBlocksNotWellFormed, "they are not well-formed XML ({})"},
+    {DocxBlockNotParagraphOrTable, "<{}> is not a paragraph or a table"},
+    {DocxBlocksNotWordprocessingML, "they are not WordprocessingML"},
+    {DocxTableInOtherDocument, "Cannot add the table: the range belongs to another document"},
+    {DocxTableSizeRefused, "Cannot add a table of {} rows and {} columns"},
+    {DocxNoSuchCell, "Cannot edit the table: there is no cell ({}, {})"},
+    {DocxColumnWidthRefused, "Cannot set a column width of {} points"},
+    {DocxPackPartNotWellFormed, "{}: byte {}: {}"},
+    {DocxNoDataTablePlace, "The document has no place for the data table: \"{}\" is missing"},
+    {CalcBookPlaceholderMissing, "The calculation-book template has no \"{}\""},
+    {CalcBookTemplateMissing, "The calculation-book template is not built into the program"},
+}};
+
+static_assert(InIdOrder(Chinese) && InIdOrder(English));
+
+} // namespace
+
+std::string_view MessagePattern(TMessageId id, TLanguage language)
+{
+    const auto index = static_cast<std::size_t>(id);
+    if (language == TLanguage::Chinese && !Chinese[index].text.empty())
+        return Chinese[index].text;
+    return English[index].text;
+}
+
+std::string MessageText(const TMessage &message, TLanguage language)
+{
+    const std::string_view pattern = MessagePattern(message.id, language);
+    std::string out;
+    auto arg = message.args.begin();
+    auto detail = message.details.begin();
+    // The pattern is scanned, never the inserted text, so an argument holding "{}" stays as it is.
+    for (std::size_t at = 0; at < pattern.size();) {
+        const std::size_t slot = pattern.find('{', at);
+        if (slot == std::string_view::npos) {
+            out += pattern.substr(at);
+            break;
+        }
+        out += pattern.substr(at, slot - at);
+        const std::string_view rest = pattern.substr(slot);
+        if (rest.starts_with("{}") && arg != message.args.end()) {
+            out += *arg++;
+            at = slot + 2;
+        } else if (rest.starts_with("{m}") && detail != message.details.end()) {
+            out += MessageText(*detail++, language);
+            at = slot + 3;
+        } else {
+            out += '{';
+            at = slot + 1;
+        }
+    }
+    return out;
+}
+
+THyetraError::THyetraError(TMessage message)
+    : std::runtime_error(MessageText(message, TLanguage::Chinese)), message_(std::move(message))
+{
+}
+
+} // namespace hyetra
