@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/OutputTexts.h"
 #include "core/RainModel.h"
@@ -33,6 +34,17 @@ std::string SummaryExample(TLanguage language)
     const TOutputTexts &words = OutputTexts(language);
     const std::string_view depth = words.labelTotalDepth;
     return FillText(words.summaryPeriod, {"2"}) + std::string(depth.substr(0, depth.find("{}"))) + "...";
+}
+
+// The language of the last valid --lang, or the locale's: so that a message about an argument
+// before it is in it too.
+TLanguage NamedLanguage(const std::vector<std::string> &args, TLanguage localeLanguage)
+{
+    TLanguage language = localeLanguage;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--lang")
+            language = LanguageFromToken(args[i + 1]).value_or(language);
+    return language;
 }
 
 } // namespace
@@ -94,7 +106,8 @@ std::string UsageText(TLanguage language)
 TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage localeLanguage)
 {
     TCliOptions options;
-    options.text.language = localeLanguage;
+    options.text.language = NamedLanguage(args, localeLanguage);
+    const auto text = [&](const TMessage &message) { return MessageText(message, options.text.language); };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
         const auto value = [&]() -> const std::string & {
@@ -108,7 +121,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
             try {
                 return ParseFloat(value(), '.');
             } catch (const ConversionError &e) {
-                throw UsageError("option " + arg + ": " + e.what());
+                throw UsageError("option " + arg + ": " + text(e.message()));
             }
         };
         if (arg == "--help" || arg == "-h") options.help = true;
@@ -121,14 +134,14 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
             try {
                 options.returnPeriods = ParseReturnPeriods(value(), '.');
             } catch (const ConversionError &e) {
-                throw UsageError("option --P: " + std::string(e.what()));
+                throw UsageError("option --P: " + text(e.message()));
             }
         }
         else if (arg == "--step") {
             options.stepMin = number();
             // T is known once the model file is read; here only the sign and finiteness.
             if (const auto problem = StepProblem(*options.stepMin, std::numeric_limits<double>::infinity()))
-                throw UsageError("option --step: " + MessageText(*problem, options.text.language));
+                throw UsageError("option --step: " + text(*problem));
         }
         else if (arg == "--method") {
             const std::string &token = value();
@@ -161,7 +174,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
         else if (arg == "--r") {
             options.r = number();
             if (const auto problem = PeakRatioProblem(*options.r))
-                throw UsageError("option --r: " + MessageText(*problem, options.text.language));
+                throw UsageError("option --r: " + text(*problem));
         }
         else if (arg == "--q-form") options.qForm = true;
         else if (arg == "--lg") options.lgLn = 0;
@@ -179,7 +192,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
             try {
                 precision = ParseInteger(value());
             } catch (const ConversionError &e) {
-                throw UsageError("option --precision: " + std::string(e.what()));
+                throw UsageError("option --precision: " + text(e.message()));
             }
             if (precision < 1 || precision > 99)
                 throw UsageError("option --precision must be between 1 and 99");

@@ -10,6 +10,7 @@
 #include "core/DesignStorm.h"
 #include "core/FileIO.h"
 #include "core/LabelTexts.h"
+#include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/OutputTexts.h"
 #include "core/RainModelFile.h"
@@ -94,11 +95,12 @@ bool WriteStdout(const std::string &text)
 
 int main(int argc, char **argv)
 {
+    // Messages are in the locale's language until the options name one.
+    TLanguage language = LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     try {
-        const TLanguage localeLanguage =
-            LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
         const cli::TCliOptions options =
-            cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), localeLanguage);
+            cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), language);
+        language = options.text.language;
         if (options.help) {
             std::fputs(cli::UsageText(options.text.language).c_str(), stdout);
             return 0;
@@ -151,6 +153,9 @@ int main(int argc, char **argv)
     } catch (const cli::UsageError &e) {
         std::fprintf(stderr, "hyetra-cli: %s\n", e.what());
         return 2;
+    } catch (const THyetraError &e) {
+        std::fprintf(stderr, "hyetra-cli: %s\n", MessageText(e.message(), language).c_str());
+        return 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "hyetra-cli: %s\n", e.what());
         return 1;

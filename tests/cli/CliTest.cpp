@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -475,3 +476,39 @@ TEST_F(CliEnglishDocuments, FollowTheLanguage)
 
 } // namespace
 } // namespace hyetra
+
+// The messages of the model file, the computation and the arguments are in the chosen language,
+// wherever --lang stands; the command line's own words, paths and keys stay as they are.
+TEST_F(CliOutputs, MessagesFollowTheLanguage)
+{
+    TExpressionObject model;
+    WriteStartUpModel(model);
+    std::string text = RainModelFileText(model, '.');
+    text.replace(text.find("b=7"), 3, "b=7,5");
+    const std::string bad = Make("bad.txt", text);
+    const struct {
+        std::string environment;
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"", "--lang en --model " + bad, 1, bad + " line 4, b: '7,5' is not a valid number"},
+        {"LANG=en_US.UTF-8", "--model " + bad, 1, bad + " line 4, b: '7,5' is not a valid number"},
+        {"LANG=en_US.UTF-8", "--model " + bad + " --lang zh", 1,
+         bad + " 第4行 b: '7,5' is not a valid floating point value"},
+        {"", "--lang en --r 2", 2, "option --r: The peak ratio must lie between 0 and 1, excluding 0 and 1"},
+        {"", "--r 2 --lang en", 2, "option --r: The peak ratio must lie between 0 and 1, excluding 0 and 1"},
+        {"", "--a1 1,5 --lang en", 2, "option --a1: '1,5' is not a valid number"},
+        {"", "--lang en --step 0.1234 --swmm " + Path("never.inp"), 2,
+         "option --swmm: The time step of 0.1234 min (7.404 s) is not a whole number of seconds: a SWMM rain "
+         "gage's interval must be whole seconds"},
+        {"", "--lang en --T 0", 1, "The storm duration T=0: the average intensity i = H/T divides by zero"},
+        {"", "--lang en --csv " + dir.string() + "/", 1,
+         "Cannot create the file \"" + dir.string() + "/\". " + std::strerror(EISDIR)},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli(c.arguments, c.environment);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(run.err, "hyetra-cli: " + c.message + "\n") << c.environment << " " << c.arguments;
+    }
+}
