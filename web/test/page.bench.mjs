@@ -97,8 +97,9 @@ async function launch() {
     const browser = await puppeteer.launch({
         executablePath: process.env.HYETRA_CHROMIUM ?? '/usr/bin/chromium',
         headless: true,
+        // A Chinese browser, as the page's users have.
         args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-            '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`],
+            '--disable-sync', '--no-first-run', '--accept-lang=zh-CN', `--user-data-dir=${profile}`],
     });
     return { browser, profile };
 }
@@ -112,9 +113,11 @@ async function submitStormTime(page, stormTime) {
     await page.click('#new-model');
     await page.waitForSelector('#model-dialog[open]');
     await page.$eval('#model-form [name="stormTime"]', (field, value) => (field.value = value), stormTime);
-    const drawn = page.evaluate(t => window.__bench.drawnAfter(label => label.includes(`t=${t}min`)), stormTime);
+    // The duration label reads "t=10080min" in Chinese, "t=10080 min" in English.
+    const drawn = page.evaluate(t => window.__bench.drawnAfter(label => new RegExp(`t=${t} ?min`).test(label)), stormTime);
     await page.click('#model-ok');
-    const frames = await drawn;
+    const frames = await Promise.race([drawn, new Promise((_, reject) =>
+        setTimeout(() => reject(new Error(`no chart of T = ${stormTime} drawn`)), 20_000))]);
     return since(await page.evaluate(() => window.__bench.clicks.at(-1).at), frames);
 }
 
