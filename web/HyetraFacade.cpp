@@ -7,6 +7,7 @@
 
 #include "core/DesignStorm.h"
 #include "core/LabelTexts.h"
+#include "core/Messages.h"
 #include "core/ModelForm.h"
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
@@ -37,6 +38,15 @@ TTextOptions TextOptionsOf(const TFacadeOptions &options)
         throw std::invalid_argument("unknown language '" + options.language + "'");
     return {.precision = options.precision, .decimalSeparator = DecimalPoint, .intensityUnit = *unit,
             .language = *language};
+}
+
+// What a user reads of a refusal: core's and export's messages in the page's language (an
+// unknown language token gets the default's).
+std::string MessageOf(const std::exception &e, const std::string &languageToken)
+{
+    if (const auto *error = dynamic_cast<const THyetraError *>(&e))
+        return MessageText(error->message(), LanguageFromToken(languageToken).value_or(TLanguage::Chinese));
+    return e.what();
 }
 
 // A model file's storms with the options' texts. Throws with the user's message when either
@@ -139,23 +149,26 @@ TFacadeStorms ComputeStorms(std::string_view modelFileBytes, const TFacadeOption
         out.modelFile = RainModelFileText(set.model, DecimalPoint, set.settings);
         out.form = FacadeFormOf(ModelFormTexts(set.model, set.settings, DecimalPoint));
     } catch (const std::exception &e) {
-        return {.error = e.what()};
+        return {.error = MessageOf(e, options.language)};
     }
     return out;
 }
 
-TFacadeModelFile ModelFileFromForm(const TFacadeForm &form)
+TFacadeModelFile ModelFileFromForm(const TFacadeForm &form, const std::string &language)
 {
     try {
         TExpressionObject model;
         WriteStartUpModel(model);
         TDesignStormSettings settings;
-        if (const auto problem = ReadModelForm(ModelFormTextsOf(form), DecimalPoint, model, settings))
+        const std::optional<TLanguage> formLanguage = LanguageFromToken(language);
+        if (!formLanguage)
+            throw std::invalid_argument("unknown language '" + language + "'");
+        if (const auto problem = ReadModelForm(ModelFormTextsOf(form), DecimalPoint, model, settings, *formLanguage))
             return {.error = problem->message,
                     .focus = problem->focus ? FormFieldNames[static_cast<std::size_t>(*problem->focus)] : ""};
         return {.text = RainModelFileText(model, DecimalPoint, settings)};
     } catch (const std::exception &e) {
-        return {.error = e.what()};
+        return {.error = MessageOf(e, language)};
     }
 }
 
@@ -168,7 +181,7 @@ TFacadeText SwmmProject(std::string_view modelFileBytes, const TFacadeOptions &o
         const TStormSet set = StormSetOf(modelFileBytes, options);
         return {.text = SwmmInputText(set.storms, set.settings, *format)};
     } catch (const std::exception &e) {
-        return {.error = e.what()};
+        return {.error = MessageOf(e, options.language)};
     }
 }
 
@@ -177,7 +190,7 @@ TFacadeText StormSeries(std::string_view modelFileBytes, const TFacadeOptions &o
     try {
         return {.text = StormSeriesText(StormSetOf(modelFileBytes, options).storms)};
     } catch (const std::exception &e) {
-        return {.error = e.what()};
+        return {.error = MessageOf(e, options.language)};
     }
 }
 
@@ -193,7 +206,7 @@ TFacadeDocument WordTableDocument(std::string_view modelFileBytes, const TFacade
         return {.bytes = RainDataDocument(TPointsTable(points, set.text)).SaveToBytes(),
                 .fileName = WordDataDefaultName(ModelShowingStorm(set.model, storm), DecimalPoint, set.text.language)};
     } catch (const std::exception &e) {
-        return {.error = e.what()};
+        return {.error = MessageOf(e, options.language)};
     }
 }
 
@@ -214,7 +227,7 @@ TFacadeDocument CalcBookDocument(std::string_view modelFileBytes, const TFacadeO
         }
         return {.bytes = book.SaveToBytes(), .fileName = CalcBookDefaultName(model, DecimalPoint, set.text.language)};
     } catch (const std::exception &e) {
-        return {.error = e.what()};
+        return {.error = MessageOf(e, options.language)};
     }
 }
 

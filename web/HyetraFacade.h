@@ -77,8 +77,9 @@ std::string StartUpModelText();
 // with its design-storm lines, texts written with a decimal point.
 TFacadeStorms ComputeStorms(std::string_view modelFileBytes, const TFacadeOptions &options);
 
-// The rain model file of the new-model form's texts, or the dialog's message.
-TFacadeModelFile ModelFileFromForm(const TFacadeForm &form);
+// The rain model file of the new-model form's texts, or the dialog's message in `language`
+// ("zh", "en").
+TFacadeModelFile ModelFileFromForm(const TFacadeForm &form, const std::string &language);
 
 // The SWMM project of every storm (hyetra-cli --swmm), in the options' SWMM format; some steps
 // that the table takes SWMM refuses, with a message.

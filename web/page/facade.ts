@@ -61,7 +61,7 @@ type ModelBytes = string | Uint8Array;
 export interface Hyetra {
     startUpModelText(): string;
     computeStorms(model: ModelBytes, options: FacadeOptions): FacadeStorms;
-    modelFileFromForm(form: FacadeForm): FacadeModelFile;
+    modelFileFromForm(form: FacadeForm, language: string): FacadeModelFile;
     swmmProject(model: ModelBytes, options: FacadeOptions): FacadeText;
     stormSeries(model: ModelBytes, options: FacadeOptions): FacadeText;
     wordTableDocument(model: ModelBytes, options: FacadeOptions, stormIndex: number): FacadeDocument;

@@ -227,7 +227,7 @@ class Page {
                 return;
             }
             const typed = Object.fromEntries(Object.keys(shownForm).map(name => [name, field(name).value])) as unknown as FacadeForm;
-            const file = this.hyetra.modelFileFromForm(typed);
+            const file = this.hyetra.modelFileFromForm(typed, languageOf(this.options.language));
             if (file.error !== '') {
                 showMessage(file.error, file.focus === '' ? undefined : field(file.focus));
                 return;

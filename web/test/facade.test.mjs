@@ -152,6 +152,23 @@ test('in English: the CSV, the labels, the Word table and the book as hyetra-cli
     assertSameParts(unzip(document(book)), expected);
     assert.doesNotMatch(book.fileName, /[\u4e00-\u9fff]/);
     assert.match(hyetra.computeStorms(text, { ...defaults, language: 'fr' }).error, /unknown language 'fr'/);
+
+    // Refusals in English: a model file's as hyetra-cli --lang en words it, the form's as the dialog's.
+    const bad = modelText({ b: '7,5' });
+    const path = join(scratch, 'bad.txt');
+    writeFileSync(path, bad);
+    let message = '';
+    assert.throws(() => cli('--lang', 'en', '--model', path), e => {
+        message = e.stderr.toString('utf8');
+        return e.status === 1;
+    });
+    assert.equal(hyetra.computeStorms(bad, english).error, message.replace(`hyetra-cli: ${path}`, 'model').trimEnd());
+    const { form } = compute(modelText());
+    for (const change of [{ b: '' }, { peakRatio: '1' }, { step: '200' }, { n: 'x' }]) {
+        const refused = hyetra.modelFileFromForm({ ...form, ...change }, 'en');
+        assert.notEqual(refused.error, '');
+        assert.doesNotMatch(refused.error, /[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]/);
+    }
 });
 
 test('a bad value gets the message hyetra-cli gives for the same file', () => {
@@ -182,13 +199,13 @@ test('the new-model form: the model\'s texts in, the same model file out', () =>
     assert.equal(modelFile, startUp);
     assert.deepEqual({ ...form }, { a1: '9.5981', c: '0.846', b: '7', n: '0.656', lgLn: '0', returnPeriods: '2',
         stormTime: '120', peakRatio: '0.4', step: '1', method: 'point', formulaForm: 'i' });
-    assert.deepEqual({ ...hyetra.modelFileFromForm(form) }, { error: '', focus: '', text: startUp });
+    assert.deepEqual({ ...hyetra.modelFileFromForm(form, 'zh') }, { error: '', focus: '', text: startUp });
 });
 
 test('a q-form set typed into the form computes as hyetra-cli --q-form and shows as typed', () => {
     const typed = { a1: '1602.8827', c: '0.846', b: '7', n: '0.656', lgLn: '0', returnPeriods: '1，2,5', stormTime: '100',
         peakRatio: '0.4', step: '15', method: 'block', formulaForm: 'q' };
-    const file = hyetra.modelFileFromForm(typed);
+    const file = hyetra.modelFileFromForm(typed, 'zh');
     assert.equal(file.error, '');
     const storms = compute(file.text);
     assertBytes(storms.csv, cli('--q-form', '--a1', '1602.8827', '--T', '100', '--step', '15', '--method', 'block', '--P', '1,2,5'));
@@ -207,7 +224,7 @@ test('the form refuses as the window\'s dialog does: first problem, its field', 
         [{ b: '7,5' }, '输入的数据有错误，只能输入数字，请重新检查', ''],
         [{ step: '200' }, '时段必须大于0，且不超过降雨历时', 'step'],
     ])
-        assert.deepEqual({ ...hyetra.modelFileFromForm({ ...form, ...change }) }, { error, focus, text: '' }, JSON.stringify(change));
+        assert.deepEqual({ ...hyetra.modelFileFromForm({ ...form, ...change }, 'zh') }, { error, focus, text: '' }, JSON.stringify(change));
 });
 
 test('the Word table has the content of hyetra-cli --docx', () => {

@@ -384,6 +384,10 @@ test('in English: the page, the labels and the files as hyetra-cli --lang en wri
     await chartLabels();
     await check();
     assert.equal(await page.$eval('#show-manual', link => link.getAttribute('href')), 'HyetraManual.en.pdf');
+    await submitModelForm({ peakRatio: '1' });
+    assert.doesNotMatch(await message(), /[\u4e00-\u9fff]/);
+    await page.click('#message-ok');
+    await page.click('#model-cancel');
     await page.select('#language', 'zh');
     assert.equal((await chartLabels())[0], '重现期   P=2年');
     assert.equal(await page.$eval('#new-model', button => button.textContent), '新建雨型');
