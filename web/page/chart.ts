@@ -1,8 +1,8 @@
 // The hyetograph as the desktop draws it: intensity curves on the left axis, the cumulative
 // depth as bars hanging from the inverted right axis, and the five labels, which can be dragged.
 // ECharts draws what chartGeometry.ts makes of the storm at the chart's size.
-import { BarChart, LineChart } from 'echarts/charts';
-import { GraphicComponent, GridComponent, LegendComponent } from 'echarts/components';
+import { LineChart } from 'echarts/charts';
+import { GridComponent, LegendPlainComponent } from 'echarts/components';
 import * as echarts from 'echarts/core';
 import { CanvasRenderer } from 'echarts/renderers';
 import { barRects, curveCorners, DrawnStorm, drawnCurve, Frame, Grid } from './chartGeometry';
@@ -10,7 +10,7 @@ import { tr, trArgs } from './language';
 import type { PageOptions } from './options';
 import type { Storm } from './storms';
 
-echarts.use([LineChart, BarChart, GridComponent, LegendComponent, GraphicComponent, CanvasRenderer]);
+echarts.use([LineChart, GridComponent, LegendPlainComponent, CanvasRenderer]);
 
 const IntensityColour = 'rgb(255,128,0)';
 const GridColour = 'rgb(255,128,128)';
@@ -59,8 +59,6 @@ function maximum(values: Float64Array): number {
 export class HyetographChart {
     private readonly chart: echarts.ECharts;
     private readonly resizing: ResizeObserver;
-    private readonly labelPlaces: [number, number][] =
-        LabelStartTops.map(top => [Grid.left + LabelStartOffset, top]);
     private axisMaxima: [number, number] = [1, 1];
     private size: [number, number];
     private input: ChartInput | null = null;
@@ -68,11 +66,16 @@ export class HyetographChart {
     private drawn: DrawnStorm | null = null;
     private marked = -1;
     private hovered = -1;
-    // The mark of a row: its bar and its curve point, on a layer of their own so that moving the
-    // mark repaints neither the bars nor the curves.
     // The bars, drawn beside ECharts' series: a bar series of a week of minutes costs ECharts
     // tens of milliseconds to lay out and paint, these a few.
     private readonly bars = BarPalette.map(colour => new BarsShape({ z: 1, silent: true, style: { fill: colour }, shape: { rects: new Float32Array(0) } }));
+    // The five labels, which keep the places they are dragged to.
+    private readonly labels = LabelStartTops.map(top => new echarts.graphic.Text({
+        x: Grid.left + LabelStartOffset, y: top, z: 100, draggable: true, cursor: 'move',
+        style: { text: '', font: `bold 13px ${ChartFont}`, fill: '#000' },
+    }));
+    // The mark of a row: its bar and its curve point, on a layer of their own so that moving the
+    // mark repaints neither the bars nor the curves.
     private readonly barMark = new echarts.graphic.Rect({ zlevel: 1, silent: true, ignore: true, style: { fill: MarkColour } });
     private readonly pointMark = new echarts.graphic.Rect({
         zlevel: 1, silent: true, ignore: true, style: { fill: MarkColour, stroke: '#800000', lineWidth: 1 },
@@ -88,7 +91,7 @@ export class HyetographChart {
         });
         this.resizing.observe(host);
         const zr = this.chart.getZr();
-        this.bars.forEach(shape => zr.add(shape));
+        [...this.bars, ...this.labels].forEach(element => zr.add(element));
         zr.add(this.barMark);
         zr.add(this.pointMark);
         zr.on('mousemove', (event: { offsetX: number; offsetY: number }) => {
@@ -206,20 +209,7 @@ export class HyetographChart {
             };
         });
 
-        const labels = options.labels.map((shown, k) => ({
-            type: 'text' as const,
-            id: `label${k}`,
-            draggable: true,
-            invisible: !shown,
-            x: this.labelPlaces[k][0],
-            y: this.labelPlaces[k][1],
-            z: 100,
-            cursor: 'move',
-            style: { text: own.labels[k], font: `bold 13px ${ChartFont}`, fill: '#000' },
-            ondragend: (event: { target: { x: number; y: number } }) => {
-                this.labelPlaces[k] = [event.target.x, event.target.y];
-            },
-        }));
+        this.labels.forEach((label, k) => label.attr({ ignore: !options.labels[k], style: { text: own.labels[k] } }));
 
         const axisName = { fontSize: 13 };
         this.chart.setOption({
@@ -252,7 +242,6 @@ export class HyetographChart {
                 },
             ],
             series: options.intensityShown ? curves : [],
-            graphic: labels,
         }, { replaceMerge: ['series'], lazyUpdate: resized });
         if (resized)
             this.chart.resize();
