@@ -5,7 +5,7 @@ import { LineChart } from 'echarts/charts';
 import { GridComponent, LegendPlainComponent } from 'echarts/components';
 import * as echarts from 'echarts/core';
 import { CanvasRenderer } from 'echarts/renderers';
-import { barRects, curveCorners, DrawnStorm, drawnCurve, Frame, Grid } from './chartGeometry';
+import { barRects, curveCorners, DrawnStorm, drawnCurve, Frame, Grid, pointRects } from './chartGeometry';
 import { tr, trArgs } from './language';
 import type { PageOptions } from './options';
 import type { Storm } from './storms';
@@ -25,12 +25,14 @@ const LabelStartOffset = 25;
 const LabelStartTops = [95, 118, 140, 162, 184];
 const BarWidthRatio = 0.6;
 const MostPointMarks = 500;   // more points than this draw as a bare line
+const PointMarkerSize = 5;
 const PointMarkSize = 7;
 const MarkedBarWidth = 3;     // a marked bar shows at least this wide
 
-// A colour's bars, filled in one go: rectangles given as x, y, width, height in turn.
-const BarsShape = echarts.graphic.extendShape({
-    type: 'hyetraBars',
+// Rectangles filled in one go (a colour's bars, the curve's point markers), given as x, y,
+// width, height in turn.
+const RectsShape = echarts.graphic.extendShape({
+    type: 'hyetraRects',
     shape: { rects: new Float32Array(0) },
     buildPath(path, shape: { rects: Float32Array }) {
         const rects = shape.rects;
@@ -68,7 +70,9 @@ export class HyetographChart {
     private hovered = -1;
     // The bars, drawn beside ECharts' series: a bar series of a week of minutes costs ECharts
     // tens of milliseconds to lay out and paint, these a few.
-    private readonly bars = BarPalette.map(colour => new BarsShape({ z: 1, silent: true, style: { fill: colour }, shape: { rects: new Float32Array(0) } }));
+    private readonly bars = BarPalette.map(colour => new RectsShape({ z: 1, silent: true, style: { fill: colour }, shape: { rects: new Float32Array(0) } }));
+    // The points of a single storm's curve, when there are few: one shape, not a symbol each.
+    private readonly pointMarkers = new RectsShape({ z: 5, silent: true, style: { fill: IntensityColour }, shape: { rects: new Float32Array(0) } });
     // The five labels, which keep the places they are dragged to.
     private readonly labels = LabelStartTops.map(top => new echarts.graphic.Text({
         x: Grid.left + LabelStartOffset, y: top, z: 100, draggable: true, cursor: 'move',
@@ -91,7 +95,7 @@ export class HyetographChart {
         });
         this.resizing.observe(host);
         const zr = this.chart.getZr();
-        [...this.bars, ...this.labels].forEach(element => zr.add(element));
+        [...this.bars, this.pointMarkers, ...this.labels].forEach(element => zr.add(element));
         zr.add(this.barMark);
         zr.add(this.pointMark);
         zr.on('mousemove', (event: { offsetX: number; offsetY: number }) => {
@@ -190,17 +194,20 @@ export class HyetographChart {
         this.drawn = new DrawnStorm(frame, own, options, barCentres, bars.width, stepEnds);
 
         const set = storms.length > 1;
+        const markers = options.intensityShown && !steps && !set && count <= MostPointMarks && count <= frame.width;
+        this.pointMarkers.attr({
+            ignore: !markers,
+            shape: { rects: markers ? pointRects(frame, times, own.intensities, PointMarkerSize) : new Float32Array(0) },
+        });
         const curves = storms.map((storm, k) => {
             const corners = curveCorners(times, storm.intensities, stepEnds);
-            const drawn = drawnCurve(frame, corners);
             return {
                 type: 'line' as const,
                 name: k === selected ? 'shown' : storm.caption,
                 yAxisIndex: 0,
-                data: drawn,
-                showSymbol: !steps && !set && drawn === corners && count <= MostPointMarks,
-                symbol: 'rect',
-                symbolSize: 5,
+                data: drawnCurve(frame, corners),
+                showSymbol: false,
+                symbol: 'rect',   // the legend's mark
                 z: k === selected ? 4 : 3,
                 lineStyle: { width: k === selected ? 2 : 1.2, opacity: k === selected ? 1 : 0.67 },
                 itemStyle: { color: set ? StormPalette[k % StormPalette.length] : IntensityColour },

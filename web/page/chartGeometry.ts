@@ -144,6 +144,14 @@ export function barRects(frame: Frame, centres: Float64Array, depths: Float64Arr
     return { byColour: byColour.map(rects => Float32Array.from(rects)), width: 1 };
 }
 
+// Squares of `size` pixels centred on a curve's points, as x, y, width, height in turn.
+export function pointRects(frame: Frame, times: Float64Array, values: Float64Array, size: number): Float32Array {
+    const rects = new Float32Array(4 * times.length);
+    for (let k = 0; k < times.length; ++k)
+        rects.set([frame.x(times[k]) - size / 2, frame.intensityY(values[k]) - size / 2, size, size], 4 * k);
+    return rects;
+}
+
 // A curve's corners: its points, or for steps each step's start and end.
 export function curveCorners(times: Float64Array, values: Float64Array, stepEnds: Float64Array | null): number[][] {
     const corners: number[][] = [];
