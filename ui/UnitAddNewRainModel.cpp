@@ -87,7 +87,9 @@ QToolButton *CaptionTile(QWidget *parent, const char *name, const QString &text,
     tile->setText(text);
     tile->setAutoRaise(true);
     tile->setFocusPolicy(Qt::NoFocus);
-    tile->setGeometry(x, y, 104, 22);
+    // 104 wide; a longer caption (English) grows to the left and still ends beside its field.
+    const int width = std::max(104, tile->fontMetrics().horizontalAdvance(text) + 8);
+    tile->setGeometry(x + 104 - width, y, width, 22);
     return tile;
 }
 

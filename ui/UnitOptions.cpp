@@ -119,6 +119,8 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
     Button_Cancle->setGeometry(174, 180, 75, 25);
     connect(Button_Cancle, &QPushButton::clicked, this, &QDialog::reject);
 
+    fitCaptions();
+
     // Connected before FormCreate on purpose: toggled and valueChanged also fire for the
     // values FormCreate sets, and Bool_IsCreatingForm is what keeps those from being applied.
     for (QCheckBox *box : {CheckBox_ShowLabel_P, CheckBox_ShowLabel_T, CheckBox_ShowLabel_R,
@@ -131,6 +133,52 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
     connect(ComboBox_Language, &QComboBox::currentIndexChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
 
     FormCreate();
+}
+
+void TFormOptions::fitCaptions()
+{
+    // The Chinese captions fit the sizes above; longer ones (English) widen their group and
+    // move what stands right of or below it.
+    const auto needed = [](const QWidget *widget, int fixed) {
+        return std::max(fixed, CheckBoxLeft + widget->sizeHint().width() + 4);
+    };
+    int labelsWidth = GroupBox_ShowLabel->width();
+    for (QCheckBox *box : GroupBox_ShowLabel->findChildren<QCheckBox *>())
+        labelsWidth = needed(box, labelsWidth);
+    int axesWidth = GroupBox_ShowAxis->width();
+    for (QCheckBox *box : GroupBox_ShowAxis->findChildren<QCheckBox *>())
+        axesWidth = needed(box, axesWidth);
+    const int precisionLabel = std::max(Label_Precision->width(), Label_Precision->sizeHint().width());
+    const int precisionWidth = std::max({GroupBox_Precision->width(), needed(CheckBox_CalcByShow, 0),
+                                         CheckBoxLeft + precisionLabel + SpinEdit_Precision->width() + 9});
+    const int listLabel = std::max({Label_IntensityUnit->width(), Label_IntensityUnit->sizeHint().width(),
+                                    Label_Language->sizeHint().width()});
+    if (labelsWidth == GroupBox_ShowLabel->width() && axesWidth == GroupBox_ShowAxis->width() &&
+        precisionWidth == GroupBox_Precision->width() && listLabel == Label_IntensityUnit->width())
+        return;
+
+    GroupBox_ShowLabel->resize(labelsWidth, GroupBox_ShowLabel->height());
+    GroupBox_ShowAxis->setGeometry(GroupBox_ShowLabel->geometry().right() + 7, GroupBox_ShowAxis->y(), axesWidth,
+                                   GroupBox_ShowAxis->height());
+    for (QGroupBox *group : {GroupBox_ShowLabel, GroupBox_ShowAxis})
+        for (QCheckBox *box : group->findChildren<QCheckBox *>())
+            box->resize(group->width() - CheckBoxLeft - 4, box->height());
+    GroupBox_Precision->resize(precisionWidth, GroupBox_Precision->height());
+    Label_Precision->resize(precisionLabel, Label_Precision->height());
+    SpinEdit_Precision->move(CheckBoxLeft + precisionLabel, SpinEdit_Precision->y());
+    CheckBox_CalcByShow->resize(precisionWidth - CheckBoxLeft - 4, CheckBox_CalcByShow->height());
+    const int buttonsLeft = GroupBox_Precision->geometry().right() + 6;
+    const int width = std::max({GroupBox_ShowAxis->geometry().right() + 8, buttonsLeft + Button_OK->width() + 7,
+                                8 + CheckBoxLeft + listLabel + 159 + 7});
+    setFixedSize(width, ClientHeight);
+    Button_OK->move(width - 7 - Button_OK->width(), Button_OK->y());
+    Button_Cancle->move(width - 7 - Button_Cancle->width(), Button_Cancle->y());
+    for (QLabel *label : {Label_IntensityUnit, Label_Language})
+        label->resize(listLabel, label->height());
+    for (QComboBox *list : {ComboBox_IntensityUnit, ComboBox_Language})
+        list->setGeometry(8 + CheckBoxLeft + listLabel, list->y(), width - 7 - (8 + CheckBoxLeft + listLabel),
+                          list->height());
+    Label_LanguageNote->resize(width - 16 - CheckBoxLeft, Label_LanguageNote->height());
 }
 
 void TFormOptions::FormCreate()

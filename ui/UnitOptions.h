@@ -67,6 +67,9 @@ public:
     void CheckBox_ShowLabel_PClick();
 
 private:
+    // Widens the dialog where a caption needs more room than the Chinese one it was laid out for.
+    void fitCaptions();
+
     TOptions &Options_;
     std::function<void()> ApplyToMainWindow_;
 };

@@ -59,7 +59,9 @@ TEST_F(OptionsDialogTest, ShowsTheCurrentOptionsWithoutApplyingThem)
     mixed.ShowAxis_Intensity = false;
     mixed.CalcByShow = true;
     mixed.Precision = 6;
-    TOptions allOff{false, false, false, false, false, false, false, false, 99};
+    mixed.Language = TLanguage::Chinese;
+    TOptions allOff{false, false, false, false, false, false, false, false, 99, TIntensityUnit::MmPerMin,
+                    TLanguage::English};
 
     for (const TOptions &start : {TOptions{}, mixed, allOff}) {
         options = start;
@@ -68,6 +70,8 @@ TEST_F(OptionsDialogTest, ShowsTheCurrentOptionsWithoutApplyingThem)
         for (const Binding &b : Bindings)
             EXPECT_EQ(Box(b.checkBox)->isChecked(), start.*(b.option)) << b.checkBox;
         EXPECT_EQ(form->SpinEdit_Precision->value(), start.Precision);
+        EXPECT_EQ(form->ComboBox_Language->currentData().toString(),
+                  start.Language ? QString::fromLatin1(LanguageToken(*start.Language)) : QString());
         EXPECT_FALSE(form->Bool_IsCreatingForm);
         // Filling the controls must neither call the window nor rewrite the options.
         EXPECT_TRUE(applied.empty());
