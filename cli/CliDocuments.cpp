@@ -12,6 +12,7 @@
 #include "export/WordExport.h"
 #include "ui/ChartPublishing.h"
 #include "ui/InterfaceFont.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/HyetographChart.h"
 
 namespace hyetra::cli {
@@ -61,6 +62,8 @@ std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpre
     });
     QApplication app(argc, argv);
     UseInterfaceFont();
+    // The chart's axis titles and legend come from the window's catalog.
+    InstallInterfaceLanguage(options.text.language);
     THyetographChart chart;
     SetUpChart(chart, model, settings, storms, points, options.text);
     // The extension was checked with the arguments.
