@@ -58,7 +58,7 @@
     </message>
     <message>
         <source>设计重现期(年)：</source>
-        <translation>Return period (years):</translation>
+        <translation>Return period (yr):</translation>
     </message>
     <message>
         <source>设计重现期，单位（年）</source>
@@ -155,13 +155,13 @@
         <source>没有数据可以保存~<byte value="xd"/>
 点击“添加”按钮，添加新曲线</source>
         <translation>There is no data to save.<byte value="xd"/>
-Click New rain model to add a new curve.</translation>
+Click New model to add a new curve.</translation>
     </message>
     <message>
         <source>没有曲线可以保存~<byte value="xd"/>
 点击“添加”按钮，添加新曲线</source>
         <translation>There is no curve to save.<byte value="xd"/>
-Click New rain model to add a new curve.</translation>
+Click New model to add a new curve.</translation>
     </message>
     <message>
         <source>P(年)</source>
@@ -185,19 +185,19 @@ Click New rain model to add a new curve.</translation>
     </message>
     <message>
         <source>新建雨型</source>
-        <translation>New rain model</translation>
+        <translation>New model</translation>
     </message>
     <message>
         <source>输出结果</source>
-        <translation>Calculation book</translation>
+        <translation>Calc. book</translation>
     </message>
     <message>
         <source>降雨总量</source>
-        <translation>Cumulative depth</translation>
+        <translation>Depth</translation>
     </message>
     <message>
         <source>降雨强度</source>
-        <translation>Rainfall intensity</translation>
+        <translation>Intensity</translation>
     </message>
     <message>
         <source> 重现期组</source>
@@ -548,11 +548,11 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>降雨强度</source>
-        <translation>Rainfall intensity</translation>
+        <translation>Intensity</translation>
     </message>
     <message>
         <source>降雨总量</source>
-        <translation>Cumulative depth</translation>
+        <translation>Depth</translation>
     </message>
 </context>
 <context>

@@ -440,8 +440,11 @@ void TFormHyetra::CalcChicagoRainModel()
 void TFormHyetra::ShowRainfallPoints()
 {
     GridModel->publish(RainfallPoints, textOptions());
+    // A heading wider than the column's narrowest width (another unit's, a translation) widens it too.
+    const QHeaderView *header = GridData->horizontalHeader();
     for (int column = 0; column < GridModel->columnCount(); ++column)
-        GridData->fitColumn(column, GridColumnWidths[column], GridModel->longestTexts(column));
+        GridData->fitColumn(column, std::max(GridColumnWidths[column], header->sectionSizeHint(column)),
+                            GridModel->longestTexts(column));
 
     // Every storm's curve, the selected one's bars; the axes fit the largest of the set.
     const TSeriesMaxima maxima = PublishStorms(*Chart1, *RainfallPoints, Storms, SelectedStorm(),

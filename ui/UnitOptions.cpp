@@ -22,6 +22,7 @@ constexpr int CheckBoxLeft = 12;
 constexpr int CheckBoxTop = 20;
 constexpr int CheckBoxPitch = 21;
 constexpr int CheckBoxHeight = 17;
+constexpr int CaptionGap = 6;
 
 QCheckBox *OptionCheckBox(QGroupBox *group, const char *name, const QString &caption, int row)
 {
@@ -148,11 +149,16 @@ void TFormOptions::fitCaptions()
     int axesWidth = GroupBox_ShowAxis->width();
     for (QCheckBox *box : GroupBox_ShowAxis->findChildren<QCheckBox *>())
         axesWidth = needed(box, axesWidth);
-    const int precisionLabel = std::max(Label_Precision->width(), Label_Precision->sizeHint().width());
+    // A Chinese caption ends in a full-width colon, which keeps its field apart; another gets
+    // that gap after its text.
+    const auto captionWidth = [](const QLabel *label) {
+        const int gap = label->text().endsWith(u'：') ? 0 : CaptionGap;
+        return std::max(label->width(), label->sizeHint().width() + gap);
+    };
+    const int precisionLabel = captionWidth(Label_Precision);
     const int precisionWidth = std::max({GroupBox_Precision->width(), needed(CheckBox_CalcByShow, 0),
                                          CheckBoxLeft + precisionLabel + SpinEdit_Precision->width() + 9});
-    const int listLabel = std::max({Label_IntensityUnit->width(), Label_IntensityUnit->sizeHint().width(),
-                                    Label_Language->sizeHint().width()});
+    const int listLabel = std::max(captionWidth(Label_IntensityUnit), captionWidth(Label_Language));
     if (labelsWidth == GroupBox_ShowLabel->width() && axesWidth == GroupBox_ShowAxis->width() &&
         precisionWidth == GroupBox_Precision->width() && listLabel == Label_IntensityUnit->width())
         return;

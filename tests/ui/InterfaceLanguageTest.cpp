@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <optional>
 
 #include "core/Options.h"
+#include "ui/DataGrid.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/RainTableModel.h"
 #include "ui/UnitAddNewRainModel.h"
@@ -167,6 +169,54 @@ TEST_F(EnglishWindowTest, TablesFilesAndTheManualFollowTheInterface)
         QFile(Path("app/") + QString::fromUtf8(name)).open(QIODevice::WriteOnly);
     Trigger(w, "Menu_help1");
     EXPECT_EQ(desktop.opened.last(), Path("app/HyetraManual.en.pdf"));
+}
+
+// In either language nothing is cut off: captions and headings fit their controls and columns,
+// controls stay inside their parents and do not overlap one another.
+TEST_F(WindowTest, CaptionsFitAndControlsKeepApartInEitherLanguage)
+{
+    const auto where = [](const QWidget *widget) {
+        return (widget->objectName() + " '" + widget->property("text").toString() + "'").toStdString();
+    };
+    for (const TLanguage language : {TLanguage::Chinese, TLanguage::English}) {
+        SCOPED_TRACE(LanguageToken(language));
+        InstallInterfaceLanguage(language);
+        window.reset();
+        TFormHyetra &w = Window();
+        TFormOptions options(w.Options, {});
+        for (QWidget *root : {static_cast<QWidget *>(&w), static_cast<QWidget *>(w.FormAddNewRainModel),
+                              static_cast<QWidget *>(&options)}) {
+            root->show();
+            QApplication::processEvents();
+            for (const QWidget *widget : root->findChildren<QWidget *>()) {
+                if (!widget->isVisible())
+                    continue;
+                const QAbstractButton *button = qobject_cast<const QAbstractButton *>(widget);
+                const auto *label = qobject_cast<const QLabel *>(widget);
+                if (qobject_cast<const QCheckBox *>(widget) || (label && !label->wordWrap())) {
+                    EXPECT_GE(widget->width(), widget->sizeHint().width()) << where(widget);
+                }
+                else if (button && !button->text().isEmpty()) {
+                    EXPECT_GT(widget->width(), button->fontMetrics().horizontalAdvance(button->text()))
+                        << where(widget);
+                }
+                // Laid-out windows place their children themselves; the dialogs' are placed here.
+                const QWidget *parent = widget->parentWidget();
+                if (root == &w || parent->layout())
+                    continue;
+                EXPECT_TRUE(parent->rect().contains(widget->geometry())) << where(widget);
+                for (const QWidget *sibling : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    if (sibling != widget && sibling->isVisible() && !sibling->isWindow()) {
+                        EXPECT_FALSE(sibling->geometry().intersects(widget->geometry()))
+                            << where(widget) << " and " << where(sibling);
+                    }
+            }
+        }
+        const QHeaderView *header = w.GridData->horizontalHeader();
+        for (int column = 0; column < w.GridModel->columnCount(); ++column)
+            EXPECT_GE(w.GridData->columnWidth(column), header->sectionSizeHint(column)) << column;
+    }
+    InstallInterfaceLanguage(TLanguage::Chinese);
 }
 
 TEST_F(WindowTest, TheChineseWindowOpensTheChineseManual)
