@@ -21,12 +21,13 @@ const pageUrl = pathToFileURL(join(site, 'index.html')).href;
 const WeekMinutes = '10080';
 
 // Runs in the page before its own scripts. Times are performance.now(), milliseconds since the
-// navigation started. `drawnAfter(test)` resolves at the first frame painted after the chart's
-// description passes `test`, and again once frames come at their pace: a chart that draws in
-// chunks over several frames (ECharts' progressive rendering) is drawn only then.
+// navigation started. Each description the chart takes (its aria-label, the shown labels) is
+// kept with the first frame painted after it, and with the frame after which frames come at
+// their pace again: a chart that draws in chunks over several frames (ECharts' progressive
+// rendering) is drawn only then.
 function instrument() {
     const marks = {};
-    window.__bench = { marks };
+    window.__bench = { marks, descriptions: [] };
     // After a frame's callbacks the frame is painted; a message posted then arrives after it.
     const afterNextFrame = () => new Promise(resolve => requestAnimationFrame(() => {
         const channel = new MessageChannel();
@@ -51,25 +52,15 @@ function instrument() {
         requestAnimationFrame(step);
     });
     const painted = () => afterNextFrame().then(first => settled(first).then(end => ({ first, settled: end })));
-    let description = '';
-    const waiting = [];
     new MutationObserver(() => {
-        const now = document.getElementById('chart')?.getAttribute('aria-label') ?? '';
-        if (now === description)
+        const text = document.getElementById('chart')?.getAttribute('aria-label') ?? '';
+        const descriptions = window.__bench.descriptions;
+        if (text === (descriptions.at(-1)?.text ?? ''))
             return;
-        description = now;
-        for (const wait of waiting.splice(0))
-            if (wait.test(now))
-                painted().then(wait.resolve);
-            else
-                waiting.push(wait);
+        const description = { text };
+        descriptions.push(description);
+        painted().then(frames => (description.frames = frames));
     }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-label'] });
-    window.__bench.drawnAfter = test => new Promise(resolve => {
-        if (test(description))
-            painted().then(resolve);
-        else
-            waiting.push({ test, resolve });
-    });
     // The facade's module: when its script has run, and when its WebAssembly is ready.
     let create;
     Object.defineProperty(window, 'createHyetra', {
@@ -107,17 +98,28 @@ async function launch() {
 // Milliseconds from `at` to the first painted frame and to the frames' settling.
 const since = (at, frames) => ({ first: frames.first - at, settled: frames.settled - at });
 
+// The frames of the first description after the `seen` first ones that matches `pattern`.
+async function drawnAfter(page, seen, pattern, what) {
+    try {
+        const found = await page.waitForFunction((seen, pattern) =>
+            window.__bench.descriptions.slice(seen).find(d => new RegExp(pattern).test(d.text) && d.frames),
+        { polling: 20, timeout: 20_000 }, seen, pattern);
+        return (await found.jsonValue()).frames;
+    } catch {
+        throw new Error(`no chart of ${what} drawn`);
+    }
+}
+
 // Types into the new-model form and presses 确定; resolves with the times from the click to the
 // chart of `stormTime` painted.
 async function submitStormTime(page, stormTime) {
     await page.click('#new-model');
     await page.waitForSelector('#model-dialog[open]');
     await page.$eval('#model-form [name="stormTime"]', (field, value) => (field.value = value), stormTime);
-    // The duration label reads "t=10080min" in Chinese, "t=10080 min" in English.
-    const drawn = page.evaluate(t => window.__bench.drawnAfter(label => new RegExp(`t=${t} ?min`).test(label)), stormTime);
+    const seen = await page.evaluate(() => window.__bench.descriptions.length);
     await page.click('#model-ok');
-    const frames = await Promise.race([drawn, new Promise((_, reject) =>
-        setTimeout(() => reject(new Error(`no chart of T = ${stormTime} drawn`)), 20_000))]);
+    // The duration label reads "t=10080min" in Chinese, "t=10080 min" in English.
+    const frames = await drawnAfter(page, seen, `t=${stormTime} ?min`, `T = ${stormTime}`);
     return since(await page.evaluate(() => window.__bench.clicks.at(-1).at), frames);
 }
 
@@ -142,7 +144,7 @@ async function session() {
         page.on('pageerror', error => errors.push(error.message));
         await page.evaluateOnNewDocument(instrument);
         await page.goto(pageUrl, { waitUntil: 'domcontentloaded' });
-        const start = since(0, await page.evaluate(() => window.__bench.drawnAfter(label => label !== '')));
+        const start = since(0, await drawnAfter(page, 0, '.', 'the start-up storm'));
         const marks = await page.evaluate(() => window.__bench.marks);
         const first = await submitStormTime(page, WeekMinutes);
         const warm = [];
