@@ -1,5 +1,6 @@
 #include "ui/UnitAddNewRainModel.h"
 #include "ui/InterfaceFont.h"
+#include "ui/InterfaceLanguage.h"
 
 #include "core/ModelForm.h"
 #include "ui/Seams.h"
@@ -383,7 +384,7 @@ void TFormAddNewRainModel::ButtonOKClick()
         .method = ComboBox_Method->currentIndex() == 1 ? TStormMethod::Block : TStormMethod::Point,
         .qForm = ComboBox_FormulaForm->currentIndex() == 1,
     };
-    const std::optional<TModelFormProblem> problem = ReadModelForm(texts, DecimalSeparator_, RainModel_, Settings_);
+    const std::optional<TModelFormProblem> problem = ReadModelForm(texts, DecimalSeparator_, RainModel_, Settings_, InterfaceLanguage());
     if (!problem) {
         accept();
         return;

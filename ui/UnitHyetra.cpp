@@ -25,6 +25,7 @@
 
 #include "MakerSettings.h"
 #include "core/FileIO.h"
+#include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
@@ -390,8 +391,15 @@ void TFormHyetra::Guard(const std::function<void()> &command)
     try {
         command();
     } catch (const std::exception &e) {
-        mDesktop.error(this, Utf8(e.what()), tr("错误"));
+        mDesktop.error(this, messageOf(e), tr("错误"));
     }
+}
+
+QString TFormHyetra::messageOf(const std::exception &e) const
+{
+    if (const auto *error = dynamic_cast<const THyetraError *>(&e))
+        return Utf8(MessageText(error->message(), mLanguage));
+    return Utf8(e.what());
 }
 
 // The one place where the hyetograph is recomputed.
@@ -433,7 +441,7 @@ void TFormHyetra::CalcChicagoRainModel()
         ShowRainfallPoints();
     } catch (const std::exception &e) {
         showStormSet();
-        mDesktop.error(this, tr("出错：") + Utf8(e.what()), tr("错误"));
+        mDesktop.error(this, tr("出错：") + messageOf(e), tr("错误"));
     }
 }
 
@@ -633,7 +641,7 @@ void TFormHyetra::Menu_Open1Click()
     try {
         OpenRainModelFile(chosen.path.toStdString(), RainModel, mDecimalSeparator, &DesignStorm);
     } catch (const NotARainModelFileError &e) {
-        mDesktop.error(this, Utf8(e.what()), tr("错误"));
+        mDesktop.error(this, messageOf(e), tr("错误"));
         return;
     }
     RainModelFileName = chosen.path;

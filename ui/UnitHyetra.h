@@ -137,6 +137,8 @@ public:
     char decimalSeparator() const { return mDecimalSeparator; }
     // How the window writes computed values: the options' precision and unit, the locale's
     // separator, the interface's language.
+    // What the user reads of a failure: core's and export's messages in the window's language.
+    QString messageOf(const std::exception &e) const;
     TTextOptions textOptions() const { return {Options.Precision, mDecimalSeparator, Options.IntensityUnit, mLanguage}; }
     // The chart picture of the calculation book: Trunc(PPI × 146.4 / 25.4) × 400.
     QSize calcBookPictureSize() const;

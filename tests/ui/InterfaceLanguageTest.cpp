@@ -138,13 +138,12 @@ TEST_F(EnglishWindowTest, WindowMenusDialogsAndMessagesHoldNoChinese)
     w.RefreshRainModel();
     for (const char *action : {"MenuSaveDataToExcel", "PNG1", "MenuSaveSwmm"})
         Trigger(w, action);
-    // The failed computation's error (its text is the computation's own), then the exports'.
+    // The failed computation's error, from core's messages, then the exports'.
     ASSERT_EQ(MessagesOf("information").size(), 3);
+    ASSERT_FALSE(MessagesOf("error").empty());
     for (const auto &message : desktop.messages) {
         EXPECT_FALSE(HasChinese(message.caption)) << message.caption.toStdString();
-        if (message.kind == "information") {
-            EXPECT_FALSE(HasChinese(message.text)) << message.text.toStdString();
-        }
+        EXPECT_FALSE(HasChinese(message.text)) << message.text.toStdString();
     }
     ASSERT_EQ(desktop.fileDialogs.size(), 1);
     EXPECT_EQ(desktop.fileDialogs[0].title, "Save rain model");
