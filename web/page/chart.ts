@@ -5,7 +5,7 @@ import { LineChart } from 'echarts/charts';
 import { GridComponent, LegendPlainComponent } from 'echarts/components';
 import * as echarts from 'echarts/core';
 import { CanvasRenderer } from 'echarts/renderers';
-import { barRects, curveCorners, DrawnStorm, drawnCurve, Frame, Grid, pointRects } from './chartGeometry';
+import { barRects, DrawnStorm, drawnCurve, Frame, Grid, pointRects } from './chartGeometry';
 import { tr, trArgs } from './language';
 import type { PageOptions } from './options';
 import type { Storm } from './storms';
@@ -199,22 +199,19 @@ export class HyetographChart {
             ignore: !markers,
             shape: { rects: markers ? pointRects(frame, times, own.intensities, PointMarkerSize) : new Float32Array(0) },
         });
-        const curves = storms.map((storm, k) => {
-            const corners = curveCorners(times, storm.intensities, stepEnds);
-            return {
-                type: 'line' as const,
-                name: k === selected ? 'shown' : storm.caption,
-                yAxisIndex: 0,
-                data: drawnCurve(frame, corners),
-                showSymbol: false,
-                symbol: 'rect',   // the legend's mark
-                z: k === selected ? 4 : 3,
-                lineStyle: { width: k === selected ? 2 : 1.2, opacity: k === selected ? 1 : 0.67 },
-                itemStyle: { color: set ? StormPalette[k % StormPalette.length] : IntensityColour },
-                silent: true,
-                animation: false,
-            };
-        });
+        const curves = storms.map((storm, k) => ({
+            type: 'line' as const,
+            name: k === selected ? 'shown' : storm.caption,
+            yAxisIndex: 0,
+            data: drawnCurve(frame, times, storm.intensities, stepEnds),
+            showSymbol: false,
+            symbol: 'rect',   // the legend's mark
+            z: k === selected ? 4 : 3,
+            lineStyle: { width: k === selected ? 2 : 1.2, opacity: k === selected ? 1 : 0.67 },
+            itemStyle: { color: set ? StormPalette[k % StormPalette.length] : IntensityColour },
+            silent: true,
+            animation: false,
+        }));
 
         this.labels.forEach((label, k) => label.attr({ ignore: !options.labels[k], style: { text: own.labels[k] } }));
 

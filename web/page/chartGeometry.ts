@@ -152,38 +152,38 @@ export function pointRects(frame: Frame, times: Float64Array, values: Float64Arr
     return rects;
 }
 
-// A curve's corners: its points, or for steps each step's start and end.
-export function curveCorners(times: Float64Array, values: Float64Array, stepEnds: Float64Array | null): number[][] {
-    const corners: number[][] = [];
-    for (let k = 0; k < times.length; ++k) {
-        corners.push([times[k], values[k]]);
-        if (stepEnds)
-            corners.push([stepEnds[k], values[k]]);
-    }
-    return corners;
-}
-
-// The corners a pixel column shows: its first, lowest, highest and last, in their order, which
-// draws the same line as all of them.
-export function drawnCurve(frame: Frame, corners: number[][]): number[][] {
-    if (corners.length <= 2 * frame.width)
-        return corners;
+// A curve as drawn, as [time, value] corners: its points, or for steps each step's start and
+// end; of more corners than a pixel column can show, each column's first, lowest, highest and
+// last, in their order, which draws the same line as all of them.
+export function drawnCurve(frame: Frame, times: Float64Array, values: Float64Array,
+                           stepEnds: Float64Array | null): number[][] {
+    const count = stepEnds ? 2 * times.length : times.length;
+    const time = stepEnds ? (j: number) => (j & 1 ? stepEnds[j >> 1] : times[j >> 1]) : (j: number) => times[j];
+    const value = stepEnds ? (j: number) => values[j >> 1] : (j: number) => values[j];
+    const corner = (j: number) => [time(j), value(j)];
+    if (count <= 2 * frame.width)
+        return Array.from({ length: count }, (_, j) => corner(j));
     const drawn: number[][] = [];
-    let first = 0;
-    while (first < corners.length) {
-        const column = Math.floor(frame.x(corners[first][0]));
+    for (let first = 0; first < count;) {
+        const column = Math.floor(frame.x(time(first)));
         let low = first;
         let high = first;
         let last = first;
-        for (let k = first + 1; k < corners.length && Math.floor(frame.x(corners[k][0])) === column; ++k) {
-            last = k;
-            if (corners[k][1] < corners[low][1])
-                low = k;
-            if (corners[k][1] > corners[high][1])
-                high = k;
+        for (let j = first + 1; j < count && Math.floor(frame.x(time(j))) === column; ++j) {
+            last = j;
+            if (value(j) < value(low))
+                low = j;
+            if (value(j) > value(high))
+                high = j;
         }
-        for (const k of new Set([first, Math.min(low, high), Math.max(low, high), last].sort((a, b) => a - b)))
-            drawn.push(corners[k]);
+        const [early, late] = low < high ? [low, high] : [high, low];
+        drawn.push(corner(first));
+        if (early > first)
+            drawn.push(corner(early));
+        if (late > early)
+            drawn.push(corner(late));
+        if (last > late)
+            drawn.push(corner(last));
         first = last + 1;
     }
     return drawn;

@@ -12,7 +12,7 @@ async function load(entry) {
     return import(`data:text/javascript;base64,${Buffer.from(result.outputFiles[0].contents).toString('base64')}`);
 }
 
-const { barRects, curveCorners, DrawnStorm, drawnCurve, Frame, Grid } = await load('chartGeometry.ts');
+const { barRects, DrawnStorm, drawnCurve, Frame, Grid } = await load('chartGeometry.ts');
 const { stormsOf } = await load('storms.ts');
 
 const ChartWidth = 850;   // a plot 700 pixels wide
@@ -36,40 +36,47 @@ function frameOf(storm, steps = false) {
 
 const column = (frame, time) => Math.floor(frame.x(time));
 
-test('a curve of more points than pixels keeps each column\'s first, lowest, highest and last point', () => {
-    const storm = weekStorm();
-    const frame = frameOf(storm);
-    const corners = curveCorners(storm.times, storm.intensities, null);
-    const drawn = drawnCurve(frame, corners);
-    assert.ok(drawn.length <= 4 * frame.width + 4, `${drawn.length} points drawn`);
-    // The same points, in order, and per column the same ends and extremes.
-    let at = 0;
-    for (const point of drawn) {
-        while (at < corners.length && corners[at] !== point)
-            ++at;
-        assert.ok(at < corners.length, 'a drawn point that is not the curve\'s, or out of order');
-    }
-    const columns = points => {
-        const byColumn = new Map();
-        for (const [time, value] of points) {
-            const c = column(frame, time);
-            const seen = byColumn.get(c) ?? { first: value, low: value, high: value, last: value };
-            byColumn.set(c, { first: seen.first, low: Math.min(seen.low, value), high: Math.max(seen.high, value), last: value });
-        }
-        return byColumn;
-    };
-    assert.deepEqual(columns(drawn), columns(corners));
-    assert.ok(drawn.some(([, value]) => value === Math.max(...storm.intensities)), 'the peak is drawn');
+// A curve's corners, every one: its points, or each step's start and end.
+function corners(times, values, stepEnds) {
+    return [...times].flatMap((time, k) => (stepEnds ? [[time, values[k]], [stepEnds[k], values[k]]] : [[time, values[k]]]));
+}
 
-    // Few points are all drawn.
-    const short = weekStorm(120, 48);
-    const shortCorners = curveCorners(short.times, short.intensities, null);
-    assert.equal(drawnCurve(frameOf(short), shortCorners), shortCorners);
+test('a curve of more corners than pixels keeps each column\'s first, lowest, highest and last corner', () => {
+    const storm = weekStorm();
+    const stepEnds = storm.times.map(t => t + 1);
+    for (const [name, ends] of [['points', null], ['steps', stepEnds]]) {
+        const frame = frameOf(storm, ends !== null);
+        const all = corners(storm.times, storm.intensities, ends);
+        const drawn = drawnCurve(frame, storm.times, storm.intensities, ends);
+        assert.ok(drawn.length <= 4 * frame.width + 4, `${name}: ${drawn.length} corners drawn`);
+        // The curve's own corners, in order, and per column the same ends and extremes.
+        let at = 0;
+        for (const [time, value] of drawn) {
+            while (at < all.length && (all[at][0] !== time || all[at][1] !== value))
+                ++at;
+            assert.ok(at < all.length, `${name}: a corner not the curve's, or out of order: ${time}, ${value}`);
+            ++at;
+        }
+        const columns = points => {
+            const byColumn = new Map();
+            for (const [time, value] of points) {
+                const c = column(frame, time);
+                const seen = byColumn.get(c) ?? { first: value, low: value, high: value, last: value };
+                byColumn.set(c, { first: seen.first, low: Math.min(seen.low, value), high: Math.max(seen.high, value), last: value });
+            }
+            return byColumn;
+        };
+        assert.deepEqual(columns(drawn), columns(all), name);
+    }
 });
 
-test('steps have a corner at each end of each step', () => {
-    const corners = curveCorners(new Float64Array([0, 5, 10]), new Float64Array([1, 3, 2]), new Float64Array([5, 10, 12]));
-    assert.deepEqual(corners, [[0, 1], [5, 1], [5, 3], [10, 3], [10, 2], [12, 2]]);
+test('a curve of few corners is drawn whole, steps with a corner at each end of each step', () => {
+    const times = new Float64Array([0, 5, 10]);
+    const values = new Float64Array([1, 3, 2]);
+    const frame = new Frame(ChartWidth, ChartHeight, [0, 12], 8, 1);
+    assert.deepEqual(drawnCurve(frame, times, values, null), [[0, 1], [5, 3], [10, 2]]);
+    assert.deepEqual(drawnCurve(frame, times, values, new Float64Array([5, 10, 12])),
+        [[0, 1], [5, 1], [5, 3], [10, 3], [10, 2], [12, 2]]);
 });
 
 test('bars: each bar when a pixel apart, otherwise a pixel column\'s longest in its first bar\'s colour', () => {
