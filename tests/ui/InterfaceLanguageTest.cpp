@@ -170,6 +170,33 @@ TEST_F(EnglishWindowTest, TablesFilesAndTheManualFollowTheInterface)
     EXPECT_EQ(desktop.opened.last(), Path("app/HyetraManual.en.pdf"));
 }
 
+// Files do not change with the language: a set saved by the English window opens in the
+// Chinese one as the same model and settings, and the other way round.
+TEST_F(WindowTest, AModelSavedInOneLanguageOpensInTheOther)
+{
+    for (const auto &[saving, opening] : {std::pair{TLanguage::English, TLanguage::Chinese},
+                                         std::pair{TLanguage::Chinese, TLanguage::English}}) {
+        InstallInterfaceLanguage(saving);
+        TFormHyetra &w = Window();
+        w.DesignStorm = {.stepMin = 5, .method = TStormMethod::Block, .returnPeriods = {2, 5}, .qForm = true, .aq = 1602.88};
+        w.RefreshRainModel();
+        desktop.fileAnswers = {{Path("model.txt"), 1}};
+        Trigger(w, "Menu_SaveAs1");
+        const TDesignStormSettings saved = w.DesignStorm;
+
+        window.reset();
+        InstallInterfaceLanguage(opening);
+        TFormHyetra &opened = Window();
+        desktop.fileAnswers = {{Path("model.txt"), 1}};
+        Trigger(opened, "Menu_Open1");
+        EXPECT_TRUE(desktop.messages.isEmpty());
+        EXPECT_EQ(opened.DesignStorm, saved);
+        EXPECT_EQ(opened.ComboBox_ReturnPeriod->count(), 2);
+        window.reset();
+    }
+    InstallInterfaceLanguage(TLanguage::Chinese);
+}
+
 // In either language nothing is cut off: captions and headings fit their controls and columns,
 // controls stay inside their parents and do not overlap one another.
 TEST_F(WindowTest, CaptionsFitAndControlsKeepApartInEitherLanguage)
