@@ -379,6 +379,8 @@ test('in English: the page, the labels and the files as hyetra-cli --lang en wri
         assert.doesNotMatch(csv.name, /[\u4e00-\u9fff]/);
     };
     await check();
+    // The model file is the same in either language.
+    assert.equal((await download('#save-model')).bytes.toString('utf8'), startUpModel);
     await screenshot('english.png');
     await page.reload();
     await chartLabels();
