@@ -1,5 +1,5 @@
 // What the chart draws of a storm at its size in pixels, and which row lies under a pixel. A week
-// of minutes is ten times more bars than the chart has pixel columns, so the chart draws what a
+// of minutes is many times more bars than the chart has pixel columns, so the chart draws what a
 // column can show: one bar a column, as long as its longest and in the colour of its first (as
 // the desktop draws them), and of each curve the first, lowest, highest and last point a column.
 // Hover and the mark look at every row.
