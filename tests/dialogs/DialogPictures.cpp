@@ -1,9 +1,12 @@
 // Renders the new rain model dialog, the options dialog and the main window as the user first
-// sees them, and the main window with a set of design storms, for the documentation:
-// hyetra_dialog_pictures <folder> writes new-rain-model.png, options.png, main-window.png and
-// design-storm-set.png.
+// sees them, and the main window with a set of design storms, for the documentation and for
+// looking at the layout: hyetra_dialog_pictures [--english] <folder> writes new-rain-model.png,
+// options.png, main-window.png and design-storm-set.png, in English (the program's font and
+// English catalog) with "-english" before ".png".
 #include "core/Options.h"
 #include "core/RainModel.h"
+#include "ui/InterfaceFont.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/Seams.h"
 #include "ui/UnitAddNewRainModel.h"
 #include "ui/UnitHyetra.h"
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -36,11 +40,19 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    const bool english = argc == 3 && std::strcmp(argv[1], "--english") == 0;
+    if (argc != 2 && !english) {
+        std::fprintf(stderr, "usage: %s [--english] <folder>\n", argv[0]);
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(QString::fromLocal8Bit(argv[argc - 1]));
+    if (english) {
+        hyetra::InstallInterfaceLanguage(hyetra::TLanguage::English);
+        hyetra::UseInterfaceFont();
+    }
+    const auto path = [&](const char *name) {
+        return folder.filePath(QString::fromLatin1(name) + (english ? "-english.png" : ".png"));
+    };
 
     hyetra::TExpressionObject model;
     hyetra::TQtDesktop desktop;
@@ -60,9 +72,7 @@ int main(int argc, char **argv)
     window.RefreshRainModel();
     window.ComboBox_ReturnPeriod->setCurrentIndex(2);
 
-    const bool ok = Save(rainModelDialog, folder.filePath(QStringLiteral("new-rain-model.png")))
-                    && Save(optionsDialog, folder.filePath(QStringLiteral("options.png")))
-                    && Save(startWindow, folder.filePath(QStringLiteral("main-window.png")))
-                    && Save(window, folder.filePath(QStringLiteral("design-storm-set.png")));
+    const bool ok = Save(rainModelDialog, path("new-rain-model")) && Save(optionsDialog, path("options"))
+                    && Save(startWindow, path("main-window")) && Save(window, path("design-storm-set"));
     return ok ? 0 : 1;
 }
