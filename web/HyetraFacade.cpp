@@ -25,6 +25,15 @@ namespace {
 // The page writes numbers with a decimal point, as hyetra-cli does, whatever the locale.
 constexpr char DecimalPoint = '.';
 
+// The language of the page's token ("zh", "en"); throws for any other.
+TLanguage LanguageOf(const std::string &token)
+{
+    const std::optional<TLanguage> language = LanguageFromToken(token);
+    if (!language)
+        throw std::invalid_argument("unknown language '" + token + "'");
+    return *language;
+}
+
 TTextOptions TextOptionsOf(const TFacadeOptions &options)
 {
     // As the options' spin box and hyetra-cli --precision take it.
@@ -33,11 +42,8 @@ TTextOptions TextOptionsOf(const TFacadeOptions &options)
     const auto unit = IntensityUnitFromToken(options.intensityUnit);
     if (!unit)
         throw std::invalid_argument("unknown intensity unit '" + options.intensityUnit + "'");
-    const auto language = LanguageFromToken(options.language);
-    if (!language)
-        throw std::invalid_argument("unknown language '" + options.language + "'");
     return {.precision = options.precision, .decimalSeparator = DecimalPoint, .intensityUnit = *unit,
-            .language = *language};
+            .language = LanguageOf(options.language)};
 }
 
 // What a user reads of a refusal: core's and export's messages in the page's language (an
@@ -160,10 +166,8 @@ TFacadeModelFile ModelFileFromForm(const TFacadeForm &form, const std::string &l
         TExpressionObject model;
         WriteStartUpModel(model);
         TDesignStormSettings settings;
-        const std::optional<TLanguage> formLanguage = LanguageFromToken(language);
-        if (!formLanguage)
-            throw std::invalid_argument("unknown language '" + language + "'");
-        if (const auto problem = ReadModelForm(ModelFormTextsOf(form), DecimalPoint, model, settings, *formLanguage))
+        if (const auto problem =
+                ReadModelForm(ModelFormTextsOf(form), DecimalPoint, model, settings, LanguageOf(language)))
             return {.error = problem->message,
                     .focus = problem->focus ? FormFieldNames[static_cast<std::size_t>(*problem->focus)] : ""};
         return {.text = RainModelFileText(model, DecimalPoint, settings)};
