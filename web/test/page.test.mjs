@@ -5,7 +5,7 @@
 //   node --test web/test/page.test.mjs
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -24,6 +24,7 @@ const pageUrl = pathToFileURL(join(site, 'index.html')).href;
 let startUpModel; // the facade's start-up model file, as the window writes it
 let scratch;
 let downloads;
+let downloadSession;   // the browser's CDP session, which reports each download's progress
 let browser;
 let page;
 const leaks = [];      // requests that would have left the machine
@@ -40,8 +41,9 @@ before(async () => {
         args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
             '--disable-sync', '--no-first-run', '--accept-lang=zh-CN', `--user-data-dir=${join(scratch, 'profile')}`],
     });
-    const session = await browser.target().createCDPSession();
-    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    downloadSession = await browser.target().createCDPSession();
+    await downloadSession.send('Browser.setDownloadBehavior',
+        { behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true });
     page = await browser.newPage();
     await page.setViewport({ width: 1100, height: 640 });
     await page.setRequestInterception(true);
@@ -109,14 +111,34 @@ function csvRows(bytes) {
 async function download(selector) {
     rmSync(downloads, { recursive: true, force: true });
     mkdirSync(downloads, { recursive: true });
-    await page.click(selector);
-    for (let waited = 0; waited < 10_000; waited += 50) {
-        const files = readdirSync(downloads).filter(name => !name.endsWith('.crdownload'));
-        if (files.length === 1)
-            return { name: files[0], bytes: readFileSync(join(downloads, files[0])) };
-        await new Promise(resolve => setTimeout(resolve, 50));
+    // A file in the folder may still be growing: only the browser's "completed" event says it
+    // is whole. Each download is saved under its guid; the name is the one the page gave it.
+    let name;
+    let guid;
+    let timer;
+    let begun;
+    let progress;
+    const finished = new Promise((resolve, reject) => {
+        begun = event => ({ suggestedFilename: name, guid } = event);
+        progress = event => {
+            if (event.state === 'completed')
+                resolve();
+            else if (event.state === 'canceled')
+                reject(new Error(`the download by ${selector} was canceled`));
+        };
+        timer = setTimeout(() => reject(new Error(`nothing downloaded by ${selector}`)), 10_000);
+    });
+    downloadSession.on('Browser.downloadWillBegin', begun);
+    downloadSession.on('Browser.downloadProgress', progress);
+    try {
+        await page.click(selector);
+        await finished;
+    } finally {
+        clearTimeout(timer);
+        downloadSession.off('Browser.downloadWillBegin', begun);
+        downloadSession.off('Browser.downloadProgress', progress);
     }
-    throw new Error(`nothing downloaded by ${selector}`);
+    return { name, bytes: readFileSync(join(downloads, guid)) };
 }
 
 // Types into the new-model form's fields (named as in the form) and presses 确定.
