@@ -14,9 +14,28 @@ namespace {
 
 // Model file bytes arrive as a std::string from a Uint8Array (a file the user opened) or as
 // the UTF-8 of a JavaScript string.
-TFacadeStorms ComputeStormsOf(const std::string &modelFileBytes, const TFacadeOptions &options)
+// A long text as a JavaScript string. embind's own conversion walks the bytes in JavaScript,
+// which in a fresh page took about 60 ms for the CSV of 10,080 rows; TextDecoder reads them in
+// place.
+val DecodedText(const std::string &text)
 {
-    return ComputeStorms(modelFileBytes, options);
+    static const val decoder = val::global("TextDecoder").new_();
+    return decoder.call<val>("decode",
+                             typed_memory_view(text.size(), reinterpret_cast<const unsigned char *>(text.data())));
+}
+
+// { error, csv, labels, summary, modelFile, form }, as TFacadeStorms.
+val ComputeStormsOf(const std::string &modelFileBytes, const TFacadeOptions &options)
+{
+    const TFacadeStorms storms = ComputeStorms(modelFileBytes, options);
+    val out = val::object();
+    out.set("error", storms.error);
+    out.set("csv", DecodedText(storms.csv));
+    out.set("labels", storms.labels);
+    out.set("summary", storms.summary);
+    out.set("modelFile", DecodedText(storms.modelFile));
+    out.set("form", storms.form);
+    return out;
 }
 
 TFacadeText SwmmProjectOf(const std::string &modelFileBytes, const TFacadeOptions &options)
@@ -74,13 +93,6 @@ EMSCRIPTEN_BINDINGS(hyetra)
         .field("step", &TFacadeForm::step)
         .field("method", &TFacadeForm::method)
         .field("formulaForm", &TFacadeForm::formulaForm);
-    value_object<TFacadeStorms>("FacadeStorms")
-        .field("error", &TFacadeStorms::error)
-        .field("csv", &TFacadeStorms::csv)
-        .field("labels", &TFacadeStorms::labels)
-        .field("summary", &TFacadeStorms::summary)
-        .field("modelFile", &TFacadeStorms::modelFile)
-        .field("form", &TFacadeStorms::form);
     value_object<TFacadeText>("FacadeText")
         .field("error", &TFacadeText::error)
         .field("text", &TFacadeText::text);

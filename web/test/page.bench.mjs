@@ -8,13 +8,13 @@
 //   node web/test/page.bench.mjs
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const root = new URL('../../', import.meta.url).pathname;
-const site = process.env.HYETRA_WEB_SITE ?? join(root, 'build-web/site');
+const site = resolve(process.env.HYETRA_WEB_SITE ?? join(root, 'build-web/site'));
 const runs = Number(process.env.HYETRA_BENCH_RUNS ?? 5);
 const repeats = Number(process.env.HYETRA_BENCH_REPEATS ?? 5);
 const pageUrl = pathToFileURL(join(site, 'index.html')).href;

@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { extname, join } from 'node:path';
+import { extname, join, resolve } from 'node:path';
 import { after, before, beforeEach, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -17,7 +17,7 @@ import { assertSameParts, documentText, unzip } from './docx.mjs';
 
 const root = new URL('../../', import.meta.url).pathname;
 const cliPath = process.env.HYETRA_CLI ?? join(root, 'build/cli/hyetra-cli');
-const site = process.env.HYETRA_WEB_SITE ?? join(root, 'build-web/site');
+const site = resolve(process.env.HYETRA_WEB_SITE ?? join(root, 'build-web/site'));
 const screenshots = process.env.HYETRA_WEB_SCREENSHOTS;
 const pageUrl = pathToFileURL(join(site, 'index.html')).href;
 
