@@ -19,7 +19,7 @@
 #include "export/StormSeries.h"
 #include "export/SwmmInput.h"
 #include "DocxReadBack.h"
-#include "tests/core/ChineseCharacters.h"
+#include "tests/support/ChineseCharacters.h"
 #include "tests/support/StormSettings.h"
 
 using namespace hyetra;

@@ -13,7 +13,7 @@
 #include "core/ModelForm.h"
 #include "core/Numbers.h"
 #include "core/RainModelFile.h"
-#include "tests/core/ChineseCharacters.h"
+#include "tests/support/ChineseCharacters.h"
 
 using namespace hyetra;
 

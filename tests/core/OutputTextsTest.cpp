@@ -6,7 +6,7 @@
 #include "core/OutputTexts.h"
 #include "core/StormSetTexts.h"
 #include "core/TableTexts.h"
-#include "tests/core/ChineseCharacters.h"
+#include "tests/support/ChineseCharacters.h"
 #include "tests/support/StormSettings.h"
 
 namespace hyetra {

@@ -9,7 +9,7 @@
 #include "export/CalcBook.h"
 #include "export/CalcBookTemplate.h"
 #include "export/WordExport.h"
-#include "tests/core/ChineseCharacters.h"
+#include "tests/support/ChineseCharacters.h"
 #include "tests/support/StormSettings.h"
 
 namespace hyetra {
