@@ -9,6 +9,7 @@
 #include "cli/CliOptions.h"
 #include "core/DesignStorm.h"
 #include "core/FileIO.h"
+#include "core/FormulaLimits.h"
 #include "core/LabelTexts.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
@@ -27,6 +28,33 @@ struct TCliStorms {
     TExpressionObject model;
     TDesignStormSettings settings;
 };
+
+// Where a value out of its range came from: the option that gave it (or, for a rule between
+// two values, the first of them given here), else the model file.
+std::string SourceOf(TFormulaInput input, const cli::TCliOptions &options)
+{
+    const bool periods = !options.returnPeriods.empty();
+    struct TCandidate {
+        bool given;
+        const char *option;
+    };
+    std::vector<TCandidate> candidates;
+    switch (input) {
+    case TFormulaInput::A1: candidates = {{options.a1.has_value(), "--a1"}}; break;
+    case TFormulaInput::C: candidates = {{options.c.has_value(), "--c"}, {periods, "--P"}, {options.lgLn.has_value(), "--lg/--ln"}}; break;
+    case TFormulaInput::B: candidates = {{options.b.has_value(), "--b"}}; break;
+    case TFormulaInput::N: candidates = {{options.n.has_value(), "--n"}}; break;
+    case TFormulaInput::ReturnPeriods: candidates = {{periods, "--P"}}; break;
+    case TFormulaInput::Step:
+        candidates = {{options.stepMin.has_value(), "--step"}, {options.T.has_value(), "--T"},
+                      {options.method.has_value(), "--method"}};
+        break;
+    }
+    for (const TCandidate &candidate : candidates)
+        if (candidate.given)
+            return std::string("option ") + candidate.option;
+    return options.modelFile;
+}
 
 // The model file's values and settings, overridden by the command line's, checked together.
 TCliStorms ModelFromOptions(const cli::TCliOptions &options)
@@ -66,6 +94,9 @@ TCliStorms ModelFromOptions(const cli::TCliOptions &options)
     if (options.stepMin)
         if (const auto problem = StepProblem(*options.stepMin, model.Storm_Time))
             throw cli::UsageError("option --step: " + MessageText(*problem, options.text.language));
+    if (const auto problem = FormulaInputProblem(model, settings))
+        throw cli::UsageError(SourceOf(problem->input, options) + ": " +
+                              MessageText(problem->message, options.text.language));
     if (!options.swmmFile.empty())
         if (const auto problem = SwmmStepProblem(settings.stepMin))
             throw cli::UsageError("option --swmm: " + MessageText(*problem, options.text.language));

@@ -20,6 +20,15 @@ void RequireFinite(double value, TMessageId quantity, double timeMin)
             {TMessageId::NotFiniteAtMinute, {FormatGeneral(timeMin), FormatGeneral(value)}, {{quantity}}});
 }
 
+// With n > 1 the formula's intensity turns negative far from the peak; such a storm is refused
+// rather than written with negative rain.
+void RequireNotNegative(double intensity, double timeMin, double n)
+{
+    if (intensity < 0)
+        throw CalculationError(
+            {TMessageId::NegativeIntensityAtMinute, {FormatGeneral(timeMin), FormatGeneral(intensity), FormatGeneral(n)}});
+}
+
 TChicagoShape ShapeOf(const TExpressionObject &model, double returnPeriod)
 {
     TExpressionObject atP = model;
@@ -55,6 +64,7 @@ std::vector<TStormStep> PointSteps(const TChicagoShape &shape, double step, int 
         const double start = static_cast<double>(k) * step;
         double intensity = ChicagoIntensity(shape, start);
         RequireFinite(intensity, TMessageId::QuantityIntensity, start);
+        RequireNotNegative(intensity, start, shape.n);
         if (calcByShow)
             intensity = RoundToPrecision(precision, intensity);
         const double depth = intensity * step;
@@ -79,6 +89,7 @@ std::vector<TStormStep> BlockSteps(const TChicagoShape &shape, double step, int 
         RequireFinite(after, TMessageId::QuantityMassCurve, end);
         double depth = after - before;
         double intensity = depth / (end - start);
+        RequireNotNegative(intensity, start, shape.n);
         if (calcByShow) {
             intensity = RoundToPrecision(precision, intensity);
             depth = intensity * (end - start);
@@ -123,6 +134,16 @@ std::optional<TMessage> StepProblem(double stepMin, double durationMin)
     if (stepMin > 0 && std::isfinite(stepMin) && !(stepMin > durationMin))
         return std::nullopt;
     return TMessage{TMessageId::StepOutOfRange};
+}
+
+std::optional<TMessage> PointStepProblem(double stepMin, double durationMin, TStormMethod method)
+{
+    if (method != TStormMethod::Point || stepMin == 1 || !(stepMin > 0) || !std::isfinite(durationMin))
+        return std::nullopt;
+    const double steps = durationMin / stepMin;
+    if (std::fabs(steps - std::round(steps)) <= CountSlack)
+        return std::nullopt;
+    return TMessage{TMessageId::StepNotDividingDuration, {FormatGeneral(stepMin), FormatGeneral(durationMin)}};
 }
 
 std::vector<double> ParseReturnPeriods(std::string_view text, char decimalSeparator)
@@ -203,6 +224,8 @@ TDesignStorm ComputeDesignStorm(const TExpressionObject &model, double returnPer
             throw CalculationError(
                 {TMessageId::StormDurationOutOfRange, {FormatGeneral(T), FormatGeneral(MaxStormMinutes)}});
         if (const auto problem = StepProblem(settings.stepMin, T))
+            throw CalculationError(*problem);
+        if (const auto problem = PointStepProblem(settings.stepMin, T, settings.method))
             throw CalculationError(*problem);
         if (T / settings.stepMin > MaxStormMinutes)
             throw CalculationError({TMessageId::TooManySteps, {FormatGeneral(MaxStormMinutes)}});

@@ -47,6 +47,11 @@ std::vector<double> ReturnPeriodsOf(const TExpressionObject &model, const TDesig
 // The first problem of a step for a storm of T minutes (StepOutOfRange), or nothing.
 std::optional<TMessage> StepProblem(double stepMin, double durationMin);
 
+// The point method samples the formula at the step's starts, so a step that leaves a shorter last
+// step would count it whole: StepNotDividingDuration for such a step, nothing for one that
+// divides T, for the block method and for the one-minute step, which takes every T as it always did.
+std::optional<TMessage> PointStepProblem(double stepMin, double durationMin, TStormMethod method);
+
 // A list of return periods as typed: numbers separated by ',' (';' where the decimal separator
 // is ','), '，', '；' or blanks. Throws ConversionError for an empty list or a bad number.
 std::vector<double> ParseReturnPeriods(std::string_view text, char decimalSeparator);

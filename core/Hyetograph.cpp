@@ -57,6 +57,10 @@ void CalcChicagoRainModel(TExpressionObject &model, TRainfallPoints &points, int
         RequireFinite(x, {TMessageId::QuantityTimeParameter}, t);
         double I = A * ((1 - n) * x + b) / std::pow(x + b, 1 + n);
         RequireFinite(I, {TMessageId::QuantityIntensity}, t);
+        // With n > 1 the formula turns negative far from the peak: no storm rather than negative rain.
+        if (I < 0)
+            throw CalculationError({TMessageId::NegativeIntensityAtMinute,
+                                    {std::to_string(t), FormatGeneral(I), FormatGeneral(n)}});
         if (calcByShow)
             I = RoundToPrecision(precision, I);
         double S = I;

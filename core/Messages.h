@@ -43,9 +43,17 @@ enum class TMessageId {
     ModelFormulaFormInvalid,
     LgLnInvalid,
     PeakRatioOutOfRange,
+    ParameterNotPositive,
+    ParameterNegative,
+    CoefficientCBelow,
+    CoefficientCAbove,
+    ReturnPeriodNotPositive,
+    ReturnPeriodGivenTwice,
 
     // The computation
     StepOutOfRange,
+    StepNotDividingDuration,
+    NegativeIntensityAtMinute,
     StormDurationNotANumber,
     StormDurationTooLong,
     StormDurationOutOfRange,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/FormulaLimits.h"
 #include "core/IntensityUnit.h"
 #include "core/Numbers.h"
 
@@ -23,6 +24,19 @@ std::optional<double> NumberOf(const std::string &text, char decimalSeparator)
     } catch (const ConversionError &) {
         return std::nullopt;
     }
+}
+
+TModelFormField FormFieldOf(TFormulaInput input)
+{
+    switch (input) {
+    case TFormulaInput::A1: return TModelFormField::A1;
+    case TFormulaInput::C: return TModelFormField::C;
+    case TFormulaInput::B: return TModelFormField::B;
+    case TFormulaInput::N: return TModelFormField::N;
+    case TFormulaInput::ReturnPeriods: return TModelFormField::ReturnPeriods;
+    case TFormulaInput::Step: break;
+    }
+    return TModelFormField::Step;
 }
 
 } // namespace
@@ -100,22 +114,27 @@ std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, cha
             return refuse(*problem, TModelFormField::Step);
     }
 
-    model.a1 = texts.qForm ? *a1 / QFactor : *a1;
-    model.c = *c;
-    model.b = *b;
-    model.n = *n;
-    model.LG_LN = static_cast<std::uint8_t>(texts.lnP ? 1 : 0);
-    model.Storm_RepeatYear = returnPeriods->front();
-    model.Storm_Time = *stormTime;
-    model.Storm_Percent = *r;
+    TExpressionObject read = model;
+    read.a1 = texts.qForm ? *a1 / QFactor : *a1;
+    read.c = *c;
+    read.b = *b;
+    read.n = *n;
+    read.LG_LN = static_cast<std::uint8_t>(texts.lnP ? 1 : 0);
+    read.Storm_RepeatYear = returnPeriods->front();
+    read.Storm_Time = *stormTime;
+    read.Storm_Percent = *r;
     // A single P is the model's own: the settings keep a list only for a set.
-    settings = TDesignStormSettings{
+    const TDesignStormSettings readSettings{
         .stepMin = *step,
         .method = texts.method,
         .returnPeriods = returnPeriods->size() > 1 ? *returnPeriods : std::vector<double>{},
         .qForm = texts.qForm,
         .aq = texts.qForm ? *a1 : 0,
     };
+    if (auto problem = FormulaInputProblem(read, readSettings))
+        return refuse(problem->message, FormFieldOf(problem->input));
+    model = read;
+    settings = readSettings;
     return std::nullopt;
 }
 

@@ -36,7 +36,8 @@ TModelFormTexts ModelFormTexts(const TExpressionObject &model, const TDesignStor
                                char decimalSeparator);
 
 // Checks the texts: empty fields first, in the form's order, then the peak ratio, then every
-// number, then the step. When all is well it stores the eight inputs into `model` and replaces
+// number, then the step, then the ranges of the formula, the return periods and the step
+// (FormulaLimits.h). When all is well it stores the eight inputs into `model` and replaces
 // `settings`, and returns nothing; otherwise it stores nothing and returns the first problem.
 // In q form the model's a1 is Aq / 167; the first P of a list is the model's P. The message is
 // written in `language`.

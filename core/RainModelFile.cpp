@@ -6,6 +6,8 @@
 
 #include "MakerSettings.h"
 #include "core/FileIO.h"
+#include "core/FormulaLimits.h"
+#include "core/IntensityUnit.h"
 #include "core/Numbers.h"
 
 namespace hyetra {
@@ -19,11 +21,13 @@ struct Line {
 };
 
 // The order of the lines in the file; LG_LN stands between n and the storm settings.
-constexpr Line FloatLinesBefore[] = {{"a1", &TExpressionObject::a1},
-                                     {"c", &TExpressionObject::c},
-                                     {"b", &TExpressionObject::b},
-                                     {"n", &TExpressionObject::n}};
-constexpr Line FloatLinesAfter[] = {{"重现期", &TExpressionObject::Storm_RepeatYear},
+constexpr Line FloatLinesBefore[] = {
+    {"a1", &TExpressionObject::a1, [](double a1) { return PositiveParameterProblem("A1", a1); }},
+    {"c", &TExpressionObject::c},
+    {"b", &TExpressionObject::b, [](double b) { return NonNegativeParameterProblem("b", b); }},
+    {"n", &TExpressionObject::n, [](double n) { return PositiveParameterProblem("n", n); }}};
+constexpr Line FloatLinesAfter[] = {
+    {"重现期", &TExpressionObject::Storm_RepeatYear, [](double P) { return ReturnPeriodsProblem({P}); }},
                                     {"降雨历时", &TExpressionObject::Storm_Time},
                                     {"峰值比例", &TExpressionObject::Storm_Percent, PeakRatioProblem}};
 
@@ -252,15 +256,38 @@ void ParseRainModelText(std::string_view text, TExpressionObject &model, char de
             return *method;
         throw THyetraError({TMessageId::ModelMethodInvalid, {std::string(value)}});
     }, storm.method);
-    optional(ReturnPeriodsKey, [&](std::string_view value) { return ParseReturnPeriods(value, decimalSeparator); },
-             storm.returnPeriods);
+    optional(ReturnPeriodsKey, [&](std::string_view value) {
+        std::vector<double> periods = ParseReturnPeriods(value, decimalSeparator);
+        if (const auto problem = ReturnPeriodsProblem(periods))
+            throw THyetraError(*problem);
+        return periods;
+    }, storm.returnPeriods);
     optional(FormulaFormKey, [](std::string_view value) {
         if (value == "q" || value == "i")
             return value == "q";
         throw THyetraError({TMessageId::ModelFormulaFormInvalid, {std::string(value)}});
     }, storm.qForm);
-    if (storm.qForm)
-        storm.aq = read(AqKey, [&](std::string_view value) { return ParseFloat(value, decimalSeparator); });
+    if (storm.qForm) {
+        storm.aq = read(AqKey, [&](std::string_view value) {
+            const double aq = ParseFloat(value, decimalSeparator);
+            if (const auto problem = PositiveParameterProblem("Aq", aq))
+                throw THyetraError(*problem);
+            return aq;
+        });
+        // a1 is written as Aq / 167 to 15 digits; where it is that, the formula is the Aq typed,
+        // so a q-form model computes the same whether it was typed or opened.
+        const double a1 = storm.aq / QFactor;
+        if (ParseFloat(FormatGeneral(a1, decimalSeparator), decimalSeparator) == result.a1)
+            result.a1 = a1;
+    }
+    // Rules between lines: c against every P asked for, and the point method's step against T.
+    const auto check = [&](const char *name, std::optional<TMessage> problem) {
+        if (problem)
+            read(name, [&](std::string_view) -> int { throw THyetraError(*problem); });
+    };
+    check("c", CoefficientCProblem(result, ReturnPeriodsOf(result, storm)));
+    if (FindKeyLine(text, StepKey))
+        check(StepKey, PointStepProblem(storm.stepMin, result.Storm_Time, storm.method));
     if (settings)
         *settings = storm;
     model = result;

@@ -19,12 +19,35 @@ TDocxRange FindPlaceholder(TDocxDocument &doc, const char *placeholder)
     return range;
 }
 
-std::string ParametersText(const TExpressionObject &model, const std::string &periods, char decimalSeparator,
-                           TLanguage language)
+// `a1` as the book writes it: as typed, or for a q-form formula computed from Aq.
+std::string ParametersText(const TExpressionObject &model, const std::string &a1, const std::string &periods,
+                           char decimalSeparator, TLanguage language)
 {
     auto g = [&](double x) { return FormatGeneral(x, decimalSeparator); };
-    return FillText(OutputTexts(language).bookParameters, {g(model.a1), g(model.c), g(model.b), g(model.n), periods,
-                                                           g(model.Storm_Time), g(model.Storm_Percent)});
+    return FillText(OutputTexts(language).bookParameters,
+                    {a1, g(model.c), g(model.b), g(model.n), periods, g(model.Storm_Time), g(model.Storm_Percent)});
+}
+
+// The template's formula and the block method's section are written with lgP; a model with lnP
+// computes with ln, and its book must say so.
+constexpr std::string_view BlockMethodLg = "> lg</w:t>";
+
+void WriteModelLogarithm(TDocxDocument &doc, const TExpressionObject &model)
+{
+    if (model.LG_LN == 1 && doc.ReplaceEquationText("lg", "ln") == 0)
+        throw DocxError({TMessageId::CalcBookPlaceholderMissing, {"lg"}});
+}
+
+std::string BlockMethodXml(const TExpressionObject &model, TLanguage language)
+{
+    std::string xml = CalcBookBlockMethodXml(language);
+    if (model.LG_LN == 1) {
+        const std::size_t at = xml.find(BlockMethodLg);
+        if (at == std::string::npos)
+            throw DocxError({TMessageId::CalcBookPlaceholderMissing, {"lg"}});
+        xml.replace(at, BlockMethodLg.size(), "> ln</w:t>");
+    }
+    return xml;
 }
 
 TDocxRange ReplacePlaceholder(TDocxDocument &doc, const char *placeholder, const std::string &text)
@@ -86,7 +109,8 @@ void InsertStormTables(TDocxDocument &doc, const std::vector<TDesignStorm> &stor
 
 std::string CalcBookParametersText(const TExpressionObject &model, char decimalSeparator, TLanguage language)
 {
-    return ParametersText(model, FormatGeneral(model.Storm_RepeatYear, decimalSeparator), decimalSeparator, language);
+    return ParametersText(model, FormatGeneral(model.a1, decimalSeparator),
+                          FormatGeneral(model.Storm_RepeatYear, decimalSeparator), decimalSeparator, language);
 }
 
 std::string CalcBookResultsText(const TExpressionObject &model, const TTextOptions &text)
@@ -100,6 +124,7 @@ std::string CalcBookResultsText(const TExpressionObject &model, const TTextOptio
 void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, const TTextOptions &text,
                    const TBookPicture &chart, const TTableSource &table)
 {
+    WriteModelLogarithm(doc, model);
     ReplacePlaceholder(doc, CalcBookParametersPlaceholder,
                        CalcBookParametersText(model, text.decimalSeparator, text.language));
     InsertChart(doc, chart);
@@ -121,11 +146,13 @@ std::string DesignStormParametersText(const TExpressionObject &model, const TDes
     std::string periods;
     for (const double P : ReturnPeriodsOf(model, settings))
         periods += (periods.empty() ? "" : std::string(words.periodSeparator)) + g(P);
-    std::string lines = ParametersText(model, periods, separator, text.language) +
+    // In q form A1 is Aq / 167, a number nobody typed: written to the chosen decimals beside Aq as typed.
+    const std::string a1 = settings.qForm ? PrecisionText(model.a1, text) : g(model.a1);
+    std::string lines = ParametersText(model, a1, periods, separator, text.language) +
                         FillText(words.bookStep, {g(settings.stepMin)});
     lines += settings.method == TStormMethod::Block ? words.bookBlockMethod : words.bookPointMethod;
     if (settings.qForm)
-        lines += FillText(words.bookQForm, {g(QFactor), g(settings.aq), g(QFactor), g(model.a1)});
+        lines += FillText(words.bookQForm, {g(QFactor), g(settings.aq), g(QFactor), a1});
     if (text.intensityUnit != TIntensityUnit::MmPerMin)
         lines += FillText(words.bookUnit, {IntensityUnitText(text.intensityUnit)}) +
                  (text.intensityUnit == TIntensityUnit::LitresPerSecondHa ? FillText(words.bookQNote, {g(QFactor)})
@@ -152,10 +179,11 @@ void BuildDesignStormBook(TDocxDocument &doc, const TExpressionObject &model, co
                           const std::vector<TDesignStorm> &storms, const TTextOptions &text,
                           const TBookPicture &chart)
 {
+    WriteModelLogarithm(doc, model);
     TDocxRange parameters =
         ReplacePlaceholder(doc, CalcBookParametersPlaceholder, DesignStormParametersText(model, settings, text));
     if (settings.method == TStormMethod::Block)
-        parameters.InsertBlocksAfter(CalcBookBlockMethodXml(text.language));
+        parameters.InsertBlocksAfter(BlockMethodXml(model, text.language));
     InsertChart(doc, chart);
     InsertStormTables(doc, storms, text);
 

@@ -45,8 +45,8 @@ std::string CalcBookResultsText(const TExpressionObject &model, const TTextOptio
 
 // Fills a document made from the template of the text's language: the parameters, the chart
 // picture, the data table (its headers in the table's own language, which the caller keeps the
-// text's) and the totals take the places of the four placeholders. Throws DocxError when a
-// placeholder is missing.
+// text's) and the totals take the places of the four placeholders; the formula is written with
+// the model's logarithm (lgP or lnP). Throws DocxError when a placeholder is missing.
 void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, const TTextOptions &text,
                    const TBookPicture &chart, const TTableSource &table);
 
@@ -57,7 +57,8 @@ bool NeedsDesignStormBook(const TExpressionObject &model, const TDesignStormSett
 
 // The design-storm book's parameter lines: CalcBookParametersText with every return period
 // ("设计重现期：P=2、5、10年"), then "时段：Δt=5min", "计算方法：时段平均（…）" or
-// "计算方法：瞬时强度（…）", for a q-form formula "公式形式：q=167i，Aq=…，A1=Aq/167=…", and for
+// "计算方法：瞬时强度（…）", for a q-form formula "公式形式：q=167i，Aq=…，A1=Aq/167=…" (A1 here
+// and in the first line to the text's precision, Aq as typed), and for
 // a unit other than mm/min "强度单位：…".
 std::string DesignStormParametersText(const TExpressionObject &model, const TDesignStormSettings &settings,
                                       const TTextOptions &text);

@@ -823,6 +823,21 @@ void TDocxDocument::SaveAs(const std::string &path) const
 
 std::string TDocxDocument::Text() const { return impl_->Text(); }
 
+int TDocxDocument::ReplaceEquationText(std::string_view from, std::string_view to)
+{
+    int replaced = 0;
+    const xml_node body = impl_->body;
+    for (xml_node node = body.first_child(); node; node = NextNode(node, body, node.type() == pugi::node_element)) {
+        if (!Is(node, "m:t") || TextOf(node) != from)
+            continue;
+        while (xml_node child = node.first_child())
+            node.remove_child(child);
+        node.append_child(pugi::node_pcdata).set_value(std::string(to).c_str());
+        ++replaced;
+    }
+    return replaced;
+}
+
 // ---- ranges -----------------------------------------------------------------------------
 
 namespace {

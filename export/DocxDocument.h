@@ -62,6 +62,10 @@ public:
     // The text of the body, paragraphs ended by "\r" (as word processors report it).
     std::string Text() const;
 
+    // Equations (Office Math) are not text a range finds: gives every equation run of the body
+    // whose text is exactly `from` the text `to`, and returns how many there were. Ranges stay valid.
+    int ReplaceEquationText(std::string_view from, std::string_view to);
+
     struct Impl;
 
 private:

@@ -101,7 +101,17 @@ TEST(HyetraCli, FailuresPrintOneMessageAndNothingOnStandardOutput)
         const char *message;
     } cases[] = {
         {"--T 0", 1, "除以零"},
-        {"--P 0", 1, "雨力A"},
+        {"--P 0", 2, "option --P: 重现期P=0：必须大于0"},
+        {"--P 2,0,5", 2, "option --P: 重现期P=0：必须大于0"},
+        {"--a1 0", 2, "option --a1: A1=0：必须大于0"},
+        {"--q-form --a1 -1602", 2, "option --a1: Aq=-1602：必须大于0"},
+        {"--b -7", 2, "option --b: b=-7：不能小于0"},
+        {"--n 0", 2, "option --n: n=0：必须大于0"},
+        {"--c -4", 2, "option --c: c=-4：重现期P=2年时1 + C·lgP"},
+        {"--P 0.01", 2, "option --P: c=0.846：重现期P=0.01年时1 + C·lgP=-0.692，必须大于0，即c必须小于0.5"},
+        {"--step 7", 2, "option --step: 时段7min不能整除降雨历时T=120min"},
+        {"--step 5 --T 121", 2, "option --step: 时段5min不能整除降雨历时T=121min"},
+        {"--n 1.05 --b 4.1 --a1 10", 1, "第0分钟的降雨强度为负"},
         {"--a1 1,5", 2, "'1,5' is not a valid floating point value"},
         {"--precision 0", 2, "--precision"},
         {"--precision", 2, "needs a value"},
@@ -127,8 +137,8 @@ TEST(HyetraCli, FailuresPrintOneMessageAndNothingOnStandardOutput)
         {"--q-form", 2, "option --q-form needs --a1"},
         {"--swmm-format rate", 2, "option --swmm-format: 'rate' is not intensity or volume"},
         {"--swmm ''", 2, "option --swmm: the value is empty"},
-        {"--step 0.1234 --swmm /tmp/never.inp", 2, "option --swmm: 时段0.1234min（7.404秒）不是整秒数"},
-        {"--P 2,5,2 --swmm /tmp/never.inp", 1, "重现期P=2出现两次"},
+        {"--step 0.1234 --method block --swmm /tmp/never.inp", 2, "option --swmm: 时段0.1234min（7.404秒）不是整秒数"},
+        {"--P 2,5,2 --swmm /tmp/never.inp", 2, "option --P: 重现期P=2出现了两次"},
         {"--lang fr", 2, "option --lang: 'fr' is not zh or en"},
         {"--lang en_US", 2, "option --lang: 'en_US' is not zh or en"},
         {"--lang ''", 2, "option --lang: the value is empty"},
@@ -190,8 +200,8 @@ TEST(HyetraCli, DesignStormOptionsAndTheirOutputs)
          "降雨总量H=60.2284mm\r\n平均雨强i=0.5019mm/min\r\n"},
         {"--P 2,5 --step 2.5 --method block --unit mm/h",
          StormSetCsvText(StartUpStorms(120, test::StormSettings(2.5, TStormMethod::Block, {2, 5})), mmPerHour)},
-        {"--T 100 --step 15 --method point",
-         TableCsvText(TPointsTable(StartUpStorms(100, test::StormSettings(15, TStormMethod::Point)).front().Points(), {}))},
+        {"--T 105 --step 15 --method point",
+         TableCsvText(TPointsTable(StartUpStorms(105, test::StormSettings(15, TStormMethod::Point)).front().Points(), {}))},
     };
     for (const auto &c : cases) {
         const CliRun run = RunCli(c.arguments);
@@ -499,7 +509,7 @@ TEST_F(CliOutputs, MessagesFollowTheLanguage)
         {"", "--lang en --r 2", 2, "option --r: The peak ratio must lie between 0 and 1, excluding 0 and 1"},
         {"", "--r 2 --lang en", 2, "option --r: The peak ratio must lie between 0 and 1, excluding 0 and 1"},
         {"", "--a1 1,5 --lang en", 2, "option --a1: '1,5' is not a valid number"},
-        {"", "--lang en --step 0.1234 --swmm " + Path("never.inp"), 2,
+        {"", "--lang en --step 0.1234 --method block --swmm " + Path("never.inp"), 2,
          "option --swmm: The time step of 0.1234 min (7.404 s) is not a whole number of seconds: a SWMM rain "
          "gage's interval must be whole seconds"},
         {"", "--lang en --T 0", 1, "The storm duration T=0: the average intensity i = H/T divides by zero"},

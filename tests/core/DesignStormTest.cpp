@@ -175,6 +175,15 @@ TEST(DesignStormFile, SettingsTravelInLinesOlderReadersSkip)
     EXPECT_EQ(readSettings, settings);
     EXPECT_EQ(read.a1, model.a1);
 
+    // a1 is written to 15 digits; the q form's A1 is Aq / 167 exactly, as typed.
+    TExpressionObject beijing = model;
+    TDesignStormSettings beijingSettings = settings;
+    beijingSettings.aq = 2001;
+    beijing.a1 = 2001 / QFactor;
+    ParseRainModelText(RainModelFileText(beijing, '.', beijingSettings), read, '.', "q.txt", &readSettings);
+    EXPECT_EQ(read.a1, 2001 / QFactor);
+    EXPECT_NE(ParseFloat(FormatGeneral(2001 / QFactor), '.'), 2001 / QFactor);
+
     // A file of an older version: default settings.
     readSettings.stepMin = 9;
     ParseRainModelText(nine, read, '.', "old.txt", &readSettings);
@@ -197,6 +206,14 @@ TEST(DesignStormFile, BadSettingLinesAreNamedAndChangeNothing)
         {"重现期组=2,x\r\n", "f.txt 第10行 重现期组: 'x' is not a valid floating point value"},
         {"公式形式=q\r\n", "f.txt: 缺少 Aq"},
         {"公式形式=Q\r\nAq=1\r\n", "f.txt 第10行 公式形式: 'Q'：公式形式只能是i或q"},
+        {"公式形式=q\r\nAq=-1602.88\r\n", "f.txt 第11行 Aq: Aq=-1602.88：必须大于0"},
+        {"重现期组=2,0,5\r\n", "f.txt 第10行 重现期组: 重现期P=0：必须大于0"},
+        {"重现期组=2,5,2\r\n", "f.txt 第10行 重现期组: 重现期P=2出现了两次"},
+        // Rules between lines name the line of the value that breaks them.
+        {"重现期组=2,0.01\r\n",
+         "f.txt 第3行 c: c=0.846：重现期P=0.01年时1 + C·lgP=-0.692，必须大于0，即c必须小于0.5"},
+        {"时段=7\r\n", "f.txt 第10行 时段: 时段7min不能整除降雨历时T=120min：瞬时强度法要求时段整除降雨历时；"
+                        "最后一个时段较短时请改用时段平均法"},
     };
     for (const Case &c : cases) {
         TExpressionObject model = test::StartUpModel();
@@ -211,4 +228,62 @@ TEST(DesignStormFile, BadSettingLinesAreNamedAndChangeNothing)
         EXPECT_EQ(model.a1, 1234) << c.extra;
         EXPECT_EQ(settings.stepMin, 3) << c.extra;
     }
+}
+
+TEST(DesignStormLimits, AFormulaThatTurnsNegativeFarFromThePeakMakesNoStorm)
+{
+    // n > 1: the intensity A((1 − n)x + b)/(x + b)^(1 + n) is negative for x > b/(n − 1) = 82. At
+    // both ends of a storm x = T, so a storm of 120 minutes starts negative and one of 80 does not.
+    TExpressionObject model = test::StartUpModel();
+    model.a1 = 10;
+    model.b = 4.1;
+    model.n = 1.05;
+    const auto refusal = [&](auto compute) -> TMessage {
+        try {
+            compute();
+        } catch (const CalculationError &e) {
+            return e.message();
+        }
+        ADD_FAILURE() << "computed";
+        return {TMessageId::SystemReason};
+    };
+    TRainfallPoints points;
+    TExpressionObject oneMinute = model;
+    const TMessage atMinute = refusal([&] { CalcChicagoRainModel(oneMinute, points, 4, false); });
+    EXPECT_EQ(atMinute.id, TMessageId::NegativeIntensityAtMinute);
+    EXPECT_TRUE(points.empty());
+    EXPECT_EQ(MessageText(atMinute, TLanguage::Chinese).rfind("第0分钟的降雨强度为负：-0.00121633005786991。", 0), 0);
+
+    for (const TStormMethod method : {TStormMethod::Point, TStormMethod::Block}) {
+        const TMessage atStep = refusal([&] { ComputeDesignStorm(model, 2, test::StormSettings(5, method), 4, false); });
+        EXPECT_EQ(atStep.id, TMessageId::NegativeIntensityAtMinute);
+        EXPECT_EQ(atStep.args.front(), "0");
+    }
+
+    model.Storm_Time = 80;
+    for (const TStormMethod method : {TStormMethod::Point, TStormMethod::Block}) {
+        const TDesignStorm storm = ComputeDesignStorm(model, 2, test::StormSettings(5, method), 4, false);
+        for (const TStormStep &step : storm.steps)
+            EXPECT_GE(step.intensity, 0) << step.startMin;
+    }
+}
+
+TEST(DesignStormLimits, ThePointMethodRefusesAStepThatLeavesAShortLastStep)
+{
+    // Step 7 at T = 120 would count its last sample (119 min) as 7 whole minutes.
+    const TExpressionObject model = test::StartUpModel();
+    try {
+        ComputeDesignStorm(model, 2, test::StormSettings(7, TStormMethod::Point), 4, false);
+        ADD_FAILURE() << "computed";
+    } catch (const CalculationError &e) {
+        EXPECT_EQ(e.message(), (TMessage{TMessageId::StepNotDividingDuration, {"7", "120"}}));
+    }
+    // The block method takes the short last block; the one-minute step every T.
+    EXPECT_EQ(ComputeDesignStorm(model, 2, test::StormSettings(7, TStormMethod::Block), 4, false).steps.back().endMin, 120);
+    TExpressionObject odd = model;
+    odd.Storm_Time = 120.5;
+    EXPECT_NO_THROW(ComputeDesignStorm(odd, 2, test::StormSettings(1, TStormMethod::Point), 4, false));
+    EXPECT_FALSE(PointStepProblem(0.1, 120, TStormMethod::Point));
+    EXPECT_FALSE(PointStepProblem(2.5, 120, TStormMethod::Point));
+    EXPECT_TRUE(PointStepProblem(2.5, 121, TStormMethod::Point));
 }

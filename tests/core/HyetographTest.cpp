@@ -140,7 +140,8 @@ TEST(CalcChicagoRainModel, FailuresKeepWhatWasCompleted)
         {"a first point on the falling limb", 10, -0.5, 2, 7, 0, false},
         {"log of P = 0", 120, 0.4, 0, 7, 0, false},
         {"r = 0 divides by zero", 120, 0.0, 2, 7, 0, false},
-        {"a negative base x + b from minute 47", 120, 0.4, 2, -2.0 / 0.6, 47, false},
+        // With b < 0 the intensity turns negative at minute 45, before the base x + b does at 47.
+        {"a negative intensity from minute 45", 120, 0.4, 2, -2.0 / 0.6, 45, false},
         {"T above the limit", 2e6, 0.4, 2, 7, 0, false},
         {"T not a number", std::nan(""), 0.4, 2, 7, 0, false},
     };

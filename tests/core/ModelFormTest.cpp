@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/IntensityUnit.h"
 #include "core/RainModelFile.h"
 
@@ -36,7 +38,49 @@ const RefusedCase RefusedCases[] = {
     {"step longer than T", [](TModelFormTexts &t) { t.step = "200"; }, "时段必须大于0，且不超过降雨历时", TModelFormField::Step},
     {"block method checks step 1 too", [](TModelFormTexts &t) { t.stormTime = "0"; t.method = TStormMethod::Block; },
      "时段必须大于0，且不超过降雨历时", TModelFormField::Step},
+    // The formula's ranges, in the form's order, before anything is computed.
+    {"P of 0 in a list", [](TModelFormTexts &t) { t.returnPeriods = "2,0,5"; }, "重现期P=0：必须大于0",
+     TModelFormField::ReturnPeriods},
+    {"negative single P", [](TModelFormTexts &t) { t.returnPeriods = "-2"; }, "重现期P=-2：必须大于0",
+     TModelFormField::ReturnPeriods},
+    {"P twice", [](TModelFormTexts &t) { t.returnPeriods = "2，5，2"; }, "重现期P=2出现了两次",
+     TModelFormField::ReturnPeriods},
+    {"A1 of 0", [](TModelFormTexts &t) { t.a1 = "0"; }, "A1=0：必须大于0", TModelFormField::A1},
+    {"negative Aq names Aq", [](TModelFormTexts &t) { t.a1 = "-1670"; t.qForm = true; }, "Aq=-1670：必须大于0",
+     TModelFormField::A1},
+    {"negative b before n of 0", [](TModelFormTexts &t) { t.b = "-0.5"; t.n = "0"; }, "b=-0.5：不能小于0",
+     TModelFormField::B},
+    {"n of 0", [](TModelFormTexts &t) { t.n = "0"; }, "n=0：必须大于0", TModelFormField::N},
+    // 1 + C·lg P: c = -4 fails at P = 2 (1 - 1.204); c = 1.2 fails at P = 0.1 (1 - 1.2).
+    {"c too small for P above 1", [](TModelFormTexts &t) { t.c = "-4"; t.returnPeriods = "1,2"; },
+     "c=-4：重现期P=2年时1 + C·lgP=-0.204119982655925，必须大于0，即c必须大于-3.32192809488736", TModelFormField::C},
+    {"c too large for P below 1", [](TModelFormTexts &t) { t.c = "1.2"; t.returnPeriods = "0.1"; },
+     "c=1.2：重现期P=0.1年时1 + C·lgP=-0.2，必须大于0，即c必须小于1", TModelFormField::C},
+    {"c with lnP", [](TModelFormTexts &t) { t.c = "-1"; t.lnP = true; t.returnPeriods = "3"; },
+     "c=-1：重现期P=3年时1 + C·lnP=-0.0986122886681098，必须大于0，即c必须大于-0.910239226626837",
+     TModelFormField::C},
+    {"point step that does not divide T", [](TModelFormTexts &t) { t.step = "7"; },
+     "时段7min不能整除降雨历时T=120min：瞬时强度法要求时段整除降雨历时；最后一个时段较短时请改用时段平均法",
+     TModelFormField::Step},
 };
+
+TEST(ModelForm, TakesTheEdgesOfTheRanges)
+{
+    // b = 0, P below 1 with a c that keeps 1 + C·lgP positive, a step of 0.1 that divides T only
+    // up to rounding, and a block step that leaves a short last block.
+    for (const auto &change : std::vector<void (*)(TModelFormTexts &)>{
+             [](TModelFormTexts &t) { t.b = "0"; },
+             [](TModelFormTexts &t) { t.returnPeriods = "0.5,1,100"; },
+             [](TModelFormTexts &t) { t.step = "0.1"; },
+             [](TModelFormTexts &t) { t.step = "7"; t.method = TStormMethod::Block; },
+         }) {
+        TModelFormTexts texts = StartUpTexts();
+        change(texts);
+        TExpressionObject model;
+        TDesignStormSettings settings;
+        EXPECT_FALSE(ReadModelForm(texts, '.', model, settings)) << RainModelFileText(model, '.');
+    }
+}
 
 TEST(ModelForm, RefusesWithTheFirstProblemAndStoresNothing)
 {

@@ -199,17 +199,18 @@ TEST_F(AddNewRainModelTest, ATextThatIsNoNumberStoresNothing)
     }
 }
 
-TEST_F(AddNewRainModelTest, OkStoresAllEightValuesNegativesIncluded)
+TEST_F(AddNewRainModelTest, OkStoresAllEightValuesAtTheEdgesOfTheirRanges)
 {
+    // A negative c with lnP and a P below one year, b = 0 and T = 0 (the computation's to report).
     Open();
     model.Strom_Average_Rainfall_Intensity = 1.5;
     model.Strom_Overall_Rainfall = 180;
-    form->Edit_a1->setText(QStringLiteral(" -12.5 "));
+    form->Edit_a1->setText(QStringLiteral(" 12.5 "));
     form->Edit_c->setText(QStringLiteral("-0.75"));
     form->ComboBox_LgLn->setCurrentIndex(1);
-    form->Edit_b->setText(QStringLiteral("-3"));
-    form->Edit_n->setText(QStringLiteral("-0.5"));
-    form->EditRepeatYear->setText(QStringLiteral("0"));
+    form->Edit_b->setText(QStringLiteral("0"));
+    form->Edit_n->setText(QStringLiteral("0.5"));
+    form->EditRepeatYear->setText(QStringLiteral("0.5"));
     form->EditStormTime->setText(QStringLiteral("0"));
     form->EditStormPercent->setText(QStringLiteral("0.25"));
     form->ButtonOK->click();
@@ -217,7 +218,34 @@ TEST_F(AddNewRainModelTest, OkStoresAllEightValuesNegativesIncluded)
     EXPECT_TRUE(desktop.messages.isEmpty());
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(Fields(model), (std::vector<double>{-12.5, -0.75, -3, -0.5, 1, 0, 0, 0.25, 1.5, 180}));
+    EXPECT_EQ(Fields(model), (std::vector<double>{12.5, -0.75, 0, 0.5, 1, 0.5, 0, 0.25, 1.5, 180}));
+}
+
+TEST_F(AddNewRainModelTest, ValuesOutsideTheFormulasRangeKeepTheDialogOpenAtTheirField)
+{
+    const struct {
+        const char *field;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"EditRepeatYear", "2,0,5", "重现期P=0：必须大于0"},
+        {"EditRepeatYear", "2,5,2", "重现期P=2出现了两次"},
+        {"Edit_a1", "-12.5", "A1=-12.5：必须大于0"},
+        {"Edit_b", "-3", "b=-3：不能小于0"},
+        {"Edit_n", "0", "n=0：必须大于0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Open();
+        desktop.messages.clear();
+        const auto before = Fields(model);
+        Edit(c.field)->setText(QString::fromUtf8(c.text));
+        form->ButtonOK->click();
+        ExpectStillOpenWith(QString::fromUtf8(c.message));
+        EXPECT_EQ(form->focusWidget(), Edit(c.field));
+        EXPECT_EQ(Fields(model), before);
+        form->ButtonCancle->click();
+    }
 }
 
 TEST_F(AddNewRainModelTest, CancelAndTheCloseBoxLeaveTheModel)

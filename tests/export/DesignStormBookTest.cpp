@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DocxReadBack.h"
+#include "core/IntensityUnit.h"
 #include "core/MassCurve.h"
 #include "core/Numbers.h"
 #include "export/CalcBook.h"
@@ -184,6 +185,55 @@ TEST(DesignStormBook, ParametersText)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DesignStormParametersText(model, c.settings, c.text), c.expected) << c.what;
+
+    // A1 = Aq / 167 is nobody's typed number: it is written to the chosen decimals, Aq as typed.
+    TExpressionObject beijing = model;
+    qForm.aq = 2001;
+    beijing.a1 = 2001 / QFactor;
+    for (const auto &[precision, a1] : {std::pair{4, "11.9820"}, std::pair{2, "11.98"}}) {
+        const std::string lines = DesignStormParametersText(beijing, qForm, {precision, '.'});
+        EXPECT_EQ(lines.rfind(std::string("参数：A1=") + a1 + "  c=", 0), 0) << lines;
+        EXPECT_TRUE(lines.ends_with(std::string("Aq=2001 L/(s·hm²)，A1=Aq/167=") + a1)) << lines;
+    }
+}
+
+// The equation runs' texts of a saved book.
+std::vector<std::string> EquationTexts(const std::string &book)
+{
+    TReadBack back(book);
+    std::vector<std::string> texts;
+    for (pugi::xpath_node t : back.Body().select_nodes(".//m:t"))
+        texts.push_back(t.node().text().get());
+    return texts;
+}
+
+TEST(CalcBookFormula, WritesTheLogarithmTheModelComputesWith)
+{
+    for (const TLanguage language : {TLanguage::Chinese, TLanguage::English}) {
+        for (const std::uint8_t lgLn : {0, 1}) {
+            SCOPED_TRACE(std::string(lgLn ? "lnP" : "lgP") + (language == TLanguage::English ? " en" : " zh"));
+            TExpressionObject model = StartUpModel();
+            model.LG_LN = lgLn;
+            const TTextOptions text{4, '.', TIntensityUnit::MmPerMin, language};
+            const TDesignStormSettings blocks = test::StormSettings(5, TStormMethod::Block, {2, 5});
+            TDocxDocument setBook = CreateNewDoc(CalcBookTemplateBytes(language));
+            BuildDesignStormBook(setBook, model, blocks, ComputeStormSet(model, blocks, 4, false), text,
+                                 TBookPicture(test::MakePng(40, 30)));
+            TDocxDocument oneBook = CreateNewDoc(CalcBookTemplateBytes(language));
+            BuildCalcBook(oneBook, model, text, TBookPicture(test::MakePng(40, 30)), test::MinuteTable(3));
+            const char *used = lgLn ? "ln" : "lg";
+            const char *other = lgLn ? "lg" : "ln";
+            for (const std::string &book : {setBook.SaveToBytes(), oneBook.SaveToBytes()}) {
+                const std::vector<std::string> equations = EquationTexts(book);
+                EXPECT_EQ(std::count(equations.begin(), equations.end(), used), 1);
+                EXPECT_EQ(std::count(equations.begin(), equations.end(), other), 0);
+            }
+            // The block method's section names A = A1(1 + C lgP) in its text.
+            const std::string all = AllText(TReadBack(setBook.SaveToBytes()).Body());
+            EXPECT_NE(all.find(std::string(" ") + used + "P"), std::string::npos) << all;
+            EXPECT_EQ(all.find(std::string(" ") + other + "P"), std::string::npos) << all;
+        }
+    }
 }
 
 TEST(DesignStormBook, OnlyNonDefaultSettingsNeedIt)

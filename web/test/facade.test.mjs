@@ -215,6 +215,18 @@ test('a q-form set typed into the form computes as hyetra-cli --q-form and shows
     assert.deepEqual(rows.map(row => row[0]), ['1', '2', '5']);
 });
 
+test('a q-form model computes with Aq as typed: its SWMM project and series are hyetra-cli\'s bytes', () => {
+    // 2001 / 167 has more than the 15 digits the model file keeps of a1.
+    const typed = { a1: '2001', c: '0.811', b: '8', n: '0.711', lgLn: '0', returnPeriods: '2,5', stormTime: '120',
+        peakRatio: '0.4', step: '5', method: 'block', formulaForm: 'q' };
+    const file = hyetra.modelFileFromForm(typed, 'zh');
+    assert.equal(file.error, '');
+    const args = ['--q-form', '--a1', '2001', '--c', '0.811', '--b', '8', '--n', '0.711', '--P', '2,5', '--step', '5',
+        '--method', 'block'];
+    assertBytes(swmm(file.text), cliFile('--swmm', ...args));
+    assertBytes(textFile(hyetra.stormSeries(file.text, defaults)), cliFile('--series', ...args));
+});
+
 test('the form refuses as the window\'s dialog does: first problem, its field', () => {
     const { form } = compute(modelText());
     for (const [change, error, focus] of [
@@ -223,6 +235,10 @@ test('the form refuses as the window\'s dialog does: first problem, its field', 
         [{ peakRatio: '1', b: 'x' }, '峰值比例只能取值(0~1)之间，不包括0和1', 'peakRatio'],
         [{ b: '7,5' }, '输入的数据有错误，只能输入数字，请重新检查', ''],
         [{ step: '200' }, '时段必须大于0，且不超过降雨历时', 'step'],
+        [{ returnPeriods: '2,0,5' }, '重现期P=0：必须大于0', 'returnPeriods'],
+        [{ returnPeriods: '2,5,2' }, '重现期P=2出现了两次', 'returnPeriods'],
+        [{ n: '0' }, 'n=0：必须大于0', 'n'],
+        [{ step: '7' }, '时段7min不能整除降雨历时T=120min：瞬时强度法要求时段整除降雨历时；最后一个时段较短时请改用时段平均法', 'step'],
     ])
         assert.deepEqual({ ...hyetra.modelFileFromForm({ ...form, ...change }, 'zh') }, { error, focus, text: '' }, JSON.stringify(change));
 });
