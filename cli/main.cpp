@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliDocuments.h"
+#include "cli/CliModules.h"
 #include "cli/CliOptions.h"
 #include "core/DesignStorm.h"
 #include "core/FileIO.h"
@@ -167,8 +167,9 @@ int main(int argc, char **argv)
             outputs.push_back({options.swmmFile, SwmmInputText(storms, in.settings, options.swmmFormat)});
         if (!options.seriesFile.empty())
             outputs.push_back({options.seriesFile, StormSeriesText(storms)});
-        for (cli::TOutputFile &document : cli::BuildDocuments(options, model, in.settings, storms, points, argc, argv))
-            outputs.push_back(std::move(document));
+        for (cli::TOutputFile &file :
+             cli::BuildModuleOutputs({options, model, in.settings, storms, points, argc, argv}))
+            outputs.push_back(std::move(file));
         std::vector<TFileWrite> writes;
         for (const cli::TOutputFile &output : outputs)
             writes.push_back({output.path, output.bytes});

@@ -153,6 +153,36 @@ TEST(HyetraCli, FailuresPrintOneMessageAndNothingOnStandardOutput)
     }
 }
 
+TEST(HyetraCli, OnlyRunsThatDrawLoadQtAndOnlyWordFilesTheDocumentEngine)
+{
+    // LD_DEBUG=files lists every shared object the dynamic loader maps, dlopen's included.
+    const fs::path folder = fs::temp_directory_path() / ("hyetra-cli-qt-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string out = (folder / "out").string();
+    const struct {
+        std::string arguments;
+        bool draws, writesWord;
+    } cases[] = {
+        {"--T 1 --summary", false, false},
+        {"--csv " + out + ".csv --method block --step 5 --P 2,5", false, false},
+        {"--swmm " + out + ".inp --series " + out + ".txt", false, false},
+        {"--docx " + out + ".docx", false, true},
+        {"--picture " + out + ".png", true, false},
+        {"--book " + out + "-book.docx", true, false},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli(c.arguments, "LD_DEBUG=files");
+        EXPECT_EQ(run.exitCode, 0) << c.arguments;
+        const auto mapped = [&](const char *library) { return run.err.find(library) != std::string::npos; };
+        EXPECT_EQ(mapped("libQt6"), c.draws) << c.arguments;
+        EXPECT_EQ(mapped("hyetra-cli-drawing.so"), c.draws) << c.arguments;
+        EXPECT_EQ(mapped("hyetra-cli-word.so"), c.writesWord) << c.arguments;
+        // The book's document engine is in the drawing module.
+        EXPECT_EQ(mapped("libzip"), c.draws || c.writesWord) << c.arguments;
+    }
+    fs::remove_all(folder);
+}
+
 TEST(HyetraCli, HelpNamesEveryOption)
 {
     const CliRun run = RunCli("--help");

@@ -1,9 +1,11 @@
-#include "cli/CliDocuments.h"
+// hyetra-cli-drawing.so: the chart picture and the calculation book, drawn with Qt.
+#include "cli/CliModules.h"
 
 #include <QApplication>
 #include <QLabel>
 
 #include <cstdio>
+#include <type_traits>
 
 #include "core/TableTexts.h"
 #include "export/CalcBook.h"
@@ -40,17 +42,16 @@ void SetUpChart(THyetographChart &chart, const TExpressionObject &model, const T
 
 } // namespace
 
-std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpressionObject &model,
-                                        const TDesignStormSettings &settings,
-                                        const std::vector<TDesignStorm> &storms, const TRainfallPoints &points,
-                                        int argc, char **argv)
+} // namespace hyetra::cli
+
+using namespace hyetra;
+
+extern "C" __attribute__((visibility("default"))) void HyetraCliBuildDrawings(const cli::TOutputRequest &request,
+                                                                               std::vector<cli::TOutputFile> &files)
 {
-    std::vector<TOutputFile> files;
-    const TPointsTable table(points, options.text);
-    if (!options.docxFile.empty())
-        files.push_back({options.docxFile, RainDataDocument(table).SaveToBytes()});
+    const cli::TCliOptions &options = request.options;
     if (options.pictureFile.empty() && options.bookFile.empty())
-        return files;
+        return;
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -60,12 +61,13 @@ std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpre
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "hyetra-cli: %s\n", qPrintable(message));
     });
-    QApplication app(argc, argv);
+    int argc = request.argc;
+    QApplication app(argc, request.argv);
     UseInterfaceFont();
     // The chart's axis titles and legend come from the window's catalog.
     InstallInterfaceLanguage(options.text.language);
     THyetographChart chart;
-    SetUpChart(chart, model, settings, storms, points, options.text);
+    cli::SetUpChart(chart, request.model, request.settings, request.storms, request.points, options.text);
     // The extension was checked with the arguments.
     if (!options.pictureFile.empty())
         files.push_back({options.pictureFile,
@@ -73,13 +75,13 @@ std::vector<TOutputFile> BuildDocuments(const TCliOptions &options, const TExpre
     if (!options.bookFile.empty()) {
         TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes(options.text.language));
         const TBookPicture picture = CalcBookChart(chart, chart.size());
-        if (NeedsDesignStormBook(model, settings))
-            BuildDesignStormBook(book, model, settings, storms, options.text, picture);
+        if (NeedsDesignStormBook(request.model, request.settings))
+            BuildDesignStormBook(book, request.model, request.settings, request.storms, options.text, picture);
         else
-            BuildCalcBook(book, model, options.text, picture, table);
+            BuildCalcBook(book, request.model, options.text, picture, TPointsTable(request.points, options.text));
         files.push_back({options.bookFile, book.SaveToBytes()});
     }
-    return files;
 }
 
-} // namespace hyetra::cli
+// The program calls the entry through this type.
+static_assert(std::is_same_v<decltype(&HyetraCliBuildDrawings), cli::TBuildOutputs>);
