@@ -119,7 +119,7 @@ TEST_F(EnglishWindowTest, WindowMenusDialogsAndMessagesHoldNoChinese)
     w.RefreshRainModel();
     ASSERT_TRUE(w.PanelStormSet->isVisible());
     ExpectNoChinese(ReadableTexts(&w));
-    EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Time");
+    EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Time\n(min)");
     EXPECT_EQ(w.findChild<QAction *>("Menu_SaveAs1")->text(), "Save rain model as...");
 
     ExpectNoChinese(ReadableTexts(w.FormAddNewRainModel));

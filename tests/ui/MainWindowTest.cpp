@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QStyle>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "core/Options.h"
 #include "ui/DataGrid.h"
 #include "ui/InterfaceFont.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/RainTableModel.h"
 
 using namespace hyetra;
@@ -284,8 +286,31 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts)
     QStringList titles;
     for (QAction *action : w.menuBar()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, QStringList({"文件(&F)", "功能(&F)", "帮助(&H)"}));
+    EXPECT_EQ(titles, QStringList({"文件(&F)", "功能(&T)", "帮助(&H)"}));
     EXPECT_EQ(w.Menu_Save1->shortcut(), QKeySequence("Ctrl+S"));
+    const struct {
+        const char *action;
+        QKeySequence keys;
+    } shortcuts[] = {{"Menu_NewRainModel", QKeySequence("Ctrl+N")},
+                     {"Menu_Open1", QKeySequence("Ctrl+O")},
+                     {"Menu_help1", QKeySequence(Qt::Key_F1)}};
+    for (const auto &c : shortcuts)
+        EXPECT_EQ(w.findChild<QAction *>(c.action)->shortcut(), c.keys) << c.action;
+    // In either language no two menus answer the same Alt key.
+    for (const TLanguage language : {TLanguage::Chinese, TLanguage::English}) {
+        InstallInterfaceLanguage(language);
+        window.reset();
+        QSet<QChar> keys;
+        for (QAction *action : Window().menuBar()->actions()) {
+            const qsizetype amp = action->text().indexOf('&');
+            ASSERT_GE(amp, 0) << action->text().toStdString();
+            const QChar key = action->text().at(amp + 1).toUpper();
+            EXPECT_FALSE(keys.contains(key)) << action->text().toStdString();
+            keys.insert(key);
+        }
+    }
+    InstallInterfaceLanguage(TLanguage::Chinese);
+    window.reset();
     const auto *picturePng = w.findChild<QAction *>("PNG1");
     ASSERT_NE(picturePng, nullptr);
     EXPECT_EQ(picturePng->text(), "保存图片(PNG格式)...");
