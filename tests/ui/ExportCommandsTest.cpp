@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>

@@ -15,11 +15,13 @@
 
 #include <cmath>
 
+#include "MakerSettings.h"
 #include "core/Options.h"
 #include "ui/DataGrid.h"
 #include "ui/InterfaceFont.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/RainTableModel.h"
+#include "update/HelpLinks.h"
 
 using namespace hyetra;
 using namespace hyetra::testing;
@@ -49,14 +51,16 @@ int NeededWidth(const QTableView &view, const QString &text)
 TEST_F(WindowTest, StartsWithTheStartUpHyetograph)
 {
     TFormHyetra &w = Window();
-    EXPECT_TRUE(w.windowTitle().startsWith("Hyetra Ver2.02（"));
-    EXPECT_TRUE(w.windowTitle().endsWith("）"));
+    // The address only when the build names one; the unsaved mark's place at the end.
+    EXPECT_TRUE(w.windowTitle().startsWith("Hyetra Ver2.02"));
+    EXPECT_TRUE(w.windowTitle().endsWith("[*]"));
+    EXPECT_EQ(w.windowTitle().contains("（"), *maker::WebUrl != '\0');
     EXPECT_EQ(w.centralWidget()->size(), QSize(800, 480));
 
     ASSERT_EQ(w.GridModel->rowCount(), 121);
-    EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "时间");
-    EXPECT_EQ(w.GridModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨强度");
-    EXPECT_EQ(w.GridModel->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨总量");
+    EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "时间\n(min)");
+    EXPECT_EQ(w.GridModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨强度\n(mm/min)");
+    EXPECT_EQ(w.GridModel->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨总量\n(mm)");
     EXPECT_EQ(w.GridData->columnWidth(0), 40);
     EXPECT_EQ(w.GridData->columnWidth(1), 70);
     EXPECT_EQ(w.GridData->columnWidth(2), 70);
@@ -142,10 +146,11 @@ TEST_F(WindowTest, SeriesSwitchesMirrorEachOtherScaleTheAxesAndAreStored)
     }
 }
 
-TEST_F(WindowTest, ComputationErrorKeepsTableAndChartButRewritesLabels)
+// A failed computation shows nothing of the storm before: the table and the chart are empty,
+// the inputs' labels are rewritten and the totals' labels hidden.
+TEST_F(WindowTest, ComputationErrorClearsTableAndChartAndRewritesLabels)
 {
     TFormHyetra &w = Window();
-    const QString lastDepth = w.GridModel->cellText(120, 2);
     w.RainModel.Storm_Time = 0;
     w.RefreshRainModel();
 
@@ -153,15 +158,13 @@ TEST_F(WindowTest, ComputationErrorKeepsTableAndChartButRewritesLabels)
     EXPECT_EQ(desktop.messages[0].kind, "error");
     EXPECT_EQ(desktop.messages[0].caption, "错误");
     EXPECT_TRUE(desktop.messages[0].text.startsWith("出错："));
-    EXPECT_EQ(w.GridModel->rowCount(), 121);
-    EXPECT_EQ(w.GridModel->cellText(120, 2), lastDepth);
-    EXPECT_EQ(w.Chart1->pointCount(), 121);
-    EXPECT_EQ(w.RainfallPoints->size(), 1u); // the point completed before the division
+    EXPECT_EQ(w.GridModel->rowCount(), 0);
+    EXPECT_EQ(w.Chart1->pointCount(), 0);
+    EXPECT_TRUE(w.RainfallPoints->empty());
     EXPECT_EQ(LabelText(w, Label_T), "降雨历时t=0min");
-    // H of the one point is stored; i kept the old value.
-    EXPECT_EQ(LabelText(w, Label_Overall_Rainfall),
-              "降雨总量H=" + QString::number(w.RainfallPoints->at(0).Rainfall_Intensity, 'f', 4) + "mm");
-    EXPECT_EQ(LabelText(w, Label_Average_Rainfall_Intensity), "平均雨强i=0.5053mm/min");
+    EXPECT_TRUE(w.Chart1->label(Label_T)->isVisible());
+    EXPECT_FALSE(w.Chart1->label(Label_Overall_Rainfall)->isVisible());
+    EXPECT_FALSE(w.Chart1->label(Label_Average_Rainfall_Intensity)->isVisible());
 }
 
 TEST_F(WindowTest, ChartAndTableSelectEachOther)
@@ -296,6 +299,19 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts)
                      {"Menu_help1", QKeySequence(Qt::Key_F1)}};
     for (const auto &c : shortcuts)
         EXPECT_EQ(w.findChild<QAction *>(c.action)->shortcut(), c.keys) << c.action;
+    const auto *picturePng = w.findChild<QAction *>("PNG1");
+    ASSERT_NE(picturePng, nullptr);
+    EXPECT_EQ(picturePng->text(), "保存图片(PNG格式)...");
+    for (const char *name : {"Menu_NewRainModel", "Menu_Open1", "Menu_SaveAs1", "Menu_Exit", "Menu_outputResult",
+                             "BMP2", "JPG2", "PNG2", "MenuSaveDataToExcel1", "MenuSaveDataToWord1",
+                             "Menu_Options", "Menu_help1", "Menu_Update", "Menu_AddQQ", "Menu_About",
+                             "MenuSaveDataToExcel", "MenuSaveDataToWord", "BMP1", "JPG1"}) {
+        const auto *action = w.findChild<QAction *>(name);
+        ASSERT_NE(action, nullptr) << name;
+        // A build without a user group hides its item.
+        EXPECT_EQ(action->isEnabled(), QString(name) != "Menu_AddQQ" || HasUserGroup()) << name;
+    }
+
     // In either language no two menus answer the same Alt key.
     for (const TLanguage language : {TLanguage::Chinese, TLanguage::English}) {
         InstallInterfaceLanguage(language);
@@ -311,15 +327,4 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts)
     }
     InstallInterfaceLanguage(TLanguage::Chinese);
     window.reset();
-    const auto *picturePng = w.findChild<QAction *>("PNG1");
-    ASSERT_NE(picturePng, nullptr);
-    EXPECT_EQ(picturePng->text(), "保存图片(PNG格式)...");
-    for (const char *name : {"Menu_NewRainModel", "Menu_Open1", "Menu_SaveAs1", "Menu_Exit", "Menu_outputResult",
-                             "BMP2", "JPG2", "PNG2", "MenuSaveDataToExcel1", "MenuSaveDataToWord1",
-                             "Menu_Options", "Menu_help1", "Menu_Update", "Menu_AddQQ", "Menu_About",
-                             "MenuSaveDataToExcel", "MenuSaveDataToWord", "BMP1", "JPG1"}) {
-        const auto *action = w.findChild<QAction *>(name);
-        ASSERT_NE(action, nullptr) << name;
-        EXPECT_TRUE(action->isEnabled()) << name;
-    }
 }

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStatusBar>
 
 #include "MakerSettings.h"
 #include "update/ProgramVersion.h"
