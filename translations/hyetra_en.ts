@@ -461,11 +461,11 @@ Save them?</translation>
     </message>
     <message>
         <source>已手工修改 %1 个单元格（黄色）：复制、EXCEL、WORD数据和计算书带有修改；图表、图片、标签、重现期组、SWMM和时间序列为计算值。</source>
-        <translation>%1 cells edited (yellow): Copy, Excel, Word data and the calculation book carry them; chart, pictures, labels, set CSV, SWMM and series are computed.</translation>
+        <translation>%1 edited (yellow): in Copy, CSV, Word data and the book; not in chart, pictures, labels, set files.</translation>
     </message>
     <message>
         <source>已手工修改 %1 个单元格（黄色）：复制、EXCEL和WORD数据带有修改；计算书、图表、图片、标签、重现期组、SWMM和时间序列为计算值。</source>
-        <translation>%1 cells edited (yellow): Copy, Excel and Word data carry them; calculation book, chart, pictures, labels, set CSV, SWMM and series are computed.</translation>
+        <translation>%1 edited (yellow): in Copy, CSV and Word data; not in the book, chart, pictures, labels, set files.</translation>
     </message>
     <message>
         <source>制表符分隔文本</source>

@@ -238,6 +238,7 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
         // The typed number keeps meaning the same formula: Aq = 167·A1.
         Edit_a1->setText(QString::fromStdString(
             SwitchedFirstParameterText(Edit_a1->text().toStdString(), index == 1, DecimalSeparator_)));
+        Edit_a1->setCursorPosition(0); // a long number shows its leading digits
     });
 
     // Typed keys go through the key filter; the validators stop the same characters from
@@ -289,7 +290,8 @@ void TFormAddNewRainModel::placeFormula(bool qForm)
     {
         const int editTop = UpperRowHeight - FormulaEditHeight - 3;
         const int textTop = editTop + (FormulaEditHeight - lineHeight) / 2;
-        PlaceCentredRow({{Edit_a1, 64},
+        // Aq has about three more digits than A1.
+        PlaceCentredRow({{Edit_a1, qForm ? 84 : 64},
                          {OpenOne_, TextWidth(formulaFont, OpenOne_->text())},
                          {Edit_c, 58},
                          {ComboBox_LgLn, 54},

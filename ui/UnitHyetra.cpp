@@ -744,6 +744,7 @@ void TFormHyetra::updateEditNote()
             count += edits.value().size();
     if (count == 0) {
         LabelEditNote->clear();
+        LabelEditNote->setToolTip({});
         return;
     }
     // What copies the table carries its edits; what is computed from the formula does not.
@@ -754,6 +755,8 @@ void TFormHyetra::updateEditNote()
                      : tr("已手工修改 %1 个单元格（黄色）：复制、EXCEL和WORD数据带有修改；计算书、图表、图片、标签、"
                           "重现期组、SWMM和时间序列为计算值。"))
             .arg(count));
+    // The whole note stays readable where a narrow window cuts it.
+    LabelEditNote->setToolTip(LabelEditNote->text());
 }
 
 // ---- File dialogs -------------------------------------------------------------------------
