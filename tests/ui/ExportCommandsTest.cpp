@@ -265,7 +265,7 @@ TEST_F(WindowTest, TheEnglishBookIsTheCommandLinesBook)
         ASSERT_EQ(cli.exitCode(), 0);
         const QStringList words = DocumentWords(Path("window.docx"));
         EXPECT_GT(words.size(), 100);
-        EXPECT_EQ(words, DocumentWords(Path("cli.docx")));
+        EXPECT_EQ(words.join('\n').toStdString(), DocumentWords(Path("cli.docx")).join('\n').toStdString());
         EXPECT_EQ(test::FirstChineseCharacter(words.join('\n').toStdString()), "");
     }
     window.reset();
