@@ -13,6 +13,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "MakerSettings.h"
@@ -327,4 +328,23 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts)
     }
     InstallInterfaceLanguage(TLanguage::Chinese);
     window.reset();
+}
+
+// The depth axis writes its ticks as numbers are written: 25 and 12.5, never 25.000.
+TEST_F(WindowTest, DepthTicksCarryNoTrailingZeros)
+{
+    TFormHyetra &w = Window();
+    for (const double T : {120.0, 1.0}) {
+        w.RainModel.Storm_Time = T;
+        w.RefreshRainModel();
+        w.Chart1->replotNow();
+        const QVector<QString> labels = w.Chart1->plot()->yAxis2->tickVectorLabels();
+        ASSERT_GT(labels.size(), 2) << T;
+        for (const QString &label : labels)
+            EXPECT_FALSE(label.contains('.') && label.endsWith('0')) << label.toStdString();
+    }
+    // A one-minute storm's few millimetres get ticks between whole numbers, with their decimals.
+    const QVector<QString> small = w.Chart1->plot()->yAxis2->tickVectorLabels();
+    EXPECT_TRUE(std::any_of(small.begin(), small.end(), [](const QString &label) { return label.contains('.'); }))
+        << QStringList(small.toList()).join(' ').toStdString();
 }
