@@ -62,9 +62,12 @@ TEST_F(WindowTest, StartsWithTheStartUpHyetograph)
     EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "时间\n(min)");
     EXPECT_EQ(w.GridModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨强度\n(mm/min)");
     EXPECT_EQ(w.GridModel->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨总量\n(mm)");
-    EXPECT_EQ(w.GridData->columnWidth(0), 40);
-    EXPECT_EQ(w.GridData->columnWidth(1), 70);
-    EXPECT_EQ(w.GridData->columnWidth(2), 70);
+    // The columns' own widths, or a heading's with its unit where a font needs a pixel more.
+    const int widths[] = {40, 70, 70};
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(w.GridData->columnWidth(column),
+                  std::max(widths[column], w.GridData->horizontalHeader()->sectionSizeHint(column)))
+            << column;
     EXPECT_EQ(w.GridData->verticalHeader()->defaultSectionSize(), 22);
     for (int row : {0, 7, 48, 120})
         EXPECT_EQ(w.GridModel->cellText(row, 0).toInt(), row);
