@@ -36,9 +36,10 @@ public:
     void information(QWidget *, const QString &, const QString &) override {}
     void error(QWidget *, const QString &, const QString &) override {}
     bool question(QWidget *, const QString &, const QString &, bool) override { return false; }
+    TSaveChoice askToSave(QWidget *, const QString &, const QString &) override { return TSaveChoice::Discard; }
     TFileDialogResult saveFile(QWidget *, const TFileDialogSetup &) override { return {answer, 1}; }
     TFileDialogResult openFile(QWidget *, const TFileDialogSetup &) override { return {answer, 1}; }
-    void openWithAssociatedProgram(const QString &) override {}
+    bool openWithAssociatedProgram(const QString &) override { return true; }
 };
 
 // From process start to the first painting of the main window, as whole processes: an

@@ -202,7 +202,9 @@ void ParseRainModelText(std::string_view text, TExpressionObject &model, char de
                         std::string_view source, TDesignStormSettings *settings)
 {
     const auto sign = FindKeyLine(text, "SIGN");
-    if (!sign || sign->value != maker::RainModelFileSign)
+    // Files written before a build could set its own sign carry the first one; they stay ours.
+    constexpr std::string_view FirstRainModelFileSign = "Hyetra 芝加哥雨型 https://hyetra.example.org";
+    if (!sign || (sign->value != maker::RainModelFileSign && sign->value != FirstRainModelFileSign))
         throw NotARainModelFileError();
     // Every value is read by one function that knows where it stands, so a message can say so.
     const auto read = [&](std::string_view name, auto convert) {

@@ -240,10 +240,6 @@ Click New model to add a new curve.</translation>
         <translation>Exit</translation>
     </message>
     <message>
-        <source>功能(&amp;F)</source>
-        <translation>&amp;Tools</translation>
-    </message>
-    <message>
         <source>输出结果...</source>
         <translation>Calculation book...</translation>
     </message>
@@ -386,10 +382,6 @@ Do you want to replace it?</translation>
         <translation>Export time series</translation>
     </message>
     <message>
-        <source>文本文件</source>
-        <translation>Text file</translation>
-    </message>
-    <message>
         <source>芝加哥雨型P=%1年 %2=%3分 %4=%5</source>
         <translation>Chicago storm P=%1yr %2=%3min %4=%5</translation>
     </message>
@@ -412,6 +404,86 @@ Do you want to replace it?</translation>
     <message>
         <source>保存计算书</source>
         <translation>Save calculation book</translation>
+    </message>
+    <message>
+        <source>芝加哥雨型P=%1年 T=%2分 r=%3</source>
+        <translation>Chicago design storms P=%1yr T=%2min r=%3</translation>
+    </message>
+    <message>
+        <source>芝加哥雨型计算书P=%1年 T=%2分 r=%3</source>
+        <translation>Chicago storm calculation report P=%1yr T=%2min r=%3</translation>
+    </message>
+    <message>
+        <source>最近打开的雨型</source>
+        <translation>Recent rain models</translation>
+    </message>
+    <message>
+        <source>功能(&amp;T)</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>复制图片</source>
+        <translation>Copy picture</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>复制全部</source>
+        <translation>Copy all</translation>
+    </message>
+    <message>
+        <source>上次打开的雨型 %1 已不存在。</source>
+        <translation>The rain model opened last, %1, no longer exists.</translation>
+    </message>
+    <message>
+        <source>重新计算后，手工修改的 %1 个单元格已恢复为计算值。</source>
+        <translation>Recomputed: %1 edited cells show computed values again.</translation>
+    </message>
+    <message>
+        <source>Hyetra Ver%1</source>
+        <translation>Hyetra Ver%1</translation>
+    </message>
+    <message>
+        <source>新建的雨型</source>
+        <translation>The new rain model</translation>
+    </message>
+    <message>
+        <source>%1 有未保存的修改。<byte value="xd"/>
+要保存吗？</source>
+        <translation>%1 has unsaved changes.<byte value="xd"/>
+Save them?</translation>
+    </message>
+    <message>
+        <source>%1 已不存在，已从最近打开的雨型中移除。</source>
+        <translation>%1 no longer exists; it is removed from the recent rain models.</translation>
+    </message>
+    <message>
+        <source>已手工修改 %1 个单元格（黄色）：复制、EXCEL、WORD数据和计算书带有修改；图表、图片、标签、重现期组、SWMM和时间序列为计算值。</source>
+        <translation>%1 edited (yellow): in Copy, CSV, Word data and the book; not in chart, pictures, labels, set files.</translation>
+    </message>
+    <message>
+        <source>已手工修改 %1 个单元格（黄色）：复制、EXCEL和WORD数据带有修改；计算书、图表、图片、标签、重现期组、SWMM和时间序列为计算值。</source>
+        <translation>%1 edited (yellow): in Copy, CSV and Word data; not in the book, chart, pictures, labels, set files.</translation>
+    </message>
+    <message>
+        <source>制表符分隔文本</source>
+        <translation>Tab-separated text</translation>
+    </message>
+    <message>
+        <source>没有可以打开 %1 的程序。<byte value="xd"/>
+请安装一个能打开这类文件的程序，或自行打开它。</source>
+        <translation>No program is installed that opens %1.<byte value="xd"/>
+Install one for this kind of file, or open it yourself.</translation>
+    </message>
+    <message>
+        <source>找不到帮助文档 %1。</source>
+        <translation>The help document %1 was not found.</translation>
+    </message>
+    <message>
+        <source>这个版本没有配置检查更新的地址。</source>
+        <translation>This build has no address for the update check.</translation>
     </message>
 </context>
 <context>
@@ -553,6 +625,10 @@ Do you want to replace it?</translation>
     <message>
         <source>降雨总量</source>
         <translation>Depth</translation>
+    </message>
+    <message>
+        <source>手工修改；计算值为 %1</source>
+        <translation>Edited; the computed value is %1</translation>
     </message>
 </context>
 <context>

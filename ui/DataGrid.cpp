@@ -1,6 +1,9 @@
 #include "ui/DataGrid.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -57,6 +60,29 @@ int TDataGrid::cellWidthFor(QString text) const
     option.text = text;
     const QSize needed = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
     return needed.width() + (showGrid() ? 1 : 0);
+}
+
+QList<int> TDataGrid::selectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void TDataGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The view's own Copy would take the current cell alone.
+    if (event->matches(QKeySequence::Copy) && state() != EditingState) {
+        emit copyRequested();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void TDataGrid::paintEvent(QPaintEvent *event)

@@ -22,8 +22,16 @@ public:
     // too, whatever its digits.
     void fitColumn(int column, int minimum, const QStringList &texts);
 
+    // The rows that hold a selected cell, in order; empty when nothing is selected.
+    QList<int> selectedRows() const;
+
+signals:
+    // Copy (Ctrl+C) was pressed in the table; the window decides what goes on the clipboard.
+    void copyRequested();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int cellWidthFor(QString text) const;

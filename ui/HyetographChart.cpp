@@ -337,8 +337,9 @@ void THyetographChart::setUpAxes()
     right->setTickLabels(true);
     right->setLabel(tr("降雨总量(mm)"));
     right->setLabelFont(SongFont(12));
-    right->setNumberFormat(QStringLiteral("f"));
-    right->setNumberPrecision(3);
+    // Depths as numbers are written: 25, 12.5, never 25.000.
+    right->setNumberFormat(QStringLiteral("g"));
+    right->setNumberPrecision(6);
     right->setRangeReversed(true); // 0 at the top: the bars hang down
     right->grid()->setVisible(false);
     right->setRange(0, UnsetAxisMaximum);
@@ -389,8 +390,10 @@ void THyetographChart::setUpSeries()
     mPlot->addLayer(QStringLiteral("otherCurves"), mPlot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
     mPlot->legend->setFont(ChartSansFont(10, false));
     mPlot->legend->setBrush(QColor(255, 255, 255, 220));
-    mPlot->legend->setBorderPen(QPen(QColor(192, 192, 192)));
-    mPlot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    mPlot->legend->setBorderPen(Qt::NoPen);
+    mPlot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst); // one row of storms
+    // Shown below the plot (showLegend), never over the bars or the curves.
+    mPlot->axisRect()->insetLayout()->take(mPlot->legend);
 }
 
 void THyetographChart::setUpLabels()
@@ -551,8 +554,23 @@ void THyetographChart::setStormCurves(const std::vector<TRainfallPoints> &curves
         for (int k = 0, other = 0; k < static_cast<int>(curves.size()); ++k)
             (k == selected ? mIntensity : mOtherCurves[static_cast<std::size_t>(other++)])->addToLegend();
     }
-    mPlot->legend->setVisible(set && mIntensity->visible());
+    showLegend(set && mIntensity->visible());
     queueReplot();
+}
+
+void THyetographChart::showLegend(bool shown)
+{
+    // A row of its own below the plot while shown; without it the plot keeps its whole height.
+    QCPLayoutGrid *layout = mPlot->plotLayout();
+    const bool placed = layout->hasElement(1, 0) && layout->element(1, 0) == mPlot->legend;
+    if (shown && !placed) {
+        layout->addElement(1, 0, mPlot->legend);
+        layout->setRowStretchFactor(1, 0.001);
+    } else if (!shown && placed) {
+        layout->take(mPlot->legend);
+        layout->simplify();
+    }
+    mPlot->legend->setVisible(shown);
 }
 
 void THyetographChart::clearPoints()
@@ -572,7 +590,7 @@ void THyetographChart::setSeriesVisible(bool overall, bool intensity)
     mIntensity->setVisible(intensity);
     for (QCPGraph *curve : mOtherCurves)
         curve->setVisible(intensity);
-    mPlot->legend->setVisible(intensity && !mOtherCurves.empty());
+    showLegend(intensity && !mOtherCurves.empty());
     queueReplot();
 }
 

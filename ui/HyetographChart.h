@@ -126,6 +126,8 @@ private:
     void setUpSeries();
     void setUpLabels();
     void placeLabels();
+    // The legend of a set's storms, in a row below the plot.
+    void showLegend(bool shown);
     void queueReplot();
     void syncPlotGeometry() const;
     int intensityIndexAt(const QPointF &pos) const;

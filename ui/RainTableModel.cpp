@@ -1,18 +1,28 @@
 #include "ui/RainTableModel.h"
 
+#include <QColor>
+
 #include <cmath>
 #include <limits>
 #include <optional>
 
 namespace hyetra {
 
-void TRainTableModel::publish(std::shared_ptr<const TRainfallPoints> points, const TTextOptions &text)
+namespace {
+
+const QColor EditedCellColour(255, 236, 153); // light amber
+
+} // namespace
+
+void TRainTableModel::publish(std::shared_ptr<const TRainfallPoints> points, const TTextOptions &text,
+                              TTableEdits edits)
 {
     beginResetModel();
     mPoints = std::move(points);
     mText = text;
-    mEdits.clear();
+    mEdits = std::move(edits);
     endResetModel();
+    emit editsChanged();
 }
 
 int TRainTableModel::rowCount(const QModelIndex &parent) const
@@ -35,6 +45,28 @@ QString TRainTableModel::cellText(int row, int column) const
     if (edit != mEdits.constEnd())
         return *edit;
     return publishedText(static_cast<std::size_t>(row), column);
+}
+
+QString TRainTableModel::tabSeparatedText(const QList<int> &rows) const
+{
+    QStringList lines;
+    QStringList header;
+    for (int column = 0; column < columnCount(); ++column)
+        header << QString::fromStdString(TableHeaderText(column, mText.intensityUnit, mText.language));
+    lines << header.join('\t');
+    const auto addRow = [&](int row) {
+        QStringList cells;
+        for (int column = 0; column < columnCount(); ++column)
+            cells << cellText(row, column);
+        lines << cells.join('\t');
+    };
+    if (rows.isEmpty())
+        for (int row = 0; row < rowCount(); ++row)
+            addRow(row);
+    for (const int row : rows)
+        if (row >= 0 && row < rowCount())
+            addRow(row);
+    return lines.join('\n') + '\n';
 }
 
 QStringList TRainTableModel::longestTexts(int column) const
@@ -83,6 +115,13 @@ QVariant TRainTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole: return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole: return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    // An edited cell stands out from the computed ones and says what was computed.
+    case Qt::BackgroundRole:
+        return mEdits.contains(key(index.row(), index.column())) ? QVariant(EditedCellColour) : QVariant();
+    case Qt::ToolTipRole:
+        if (!mEdits.contains(key(index.row(), index.column())))
+            return {};
+        return tr("手工修改；计算值为 %1").arg(publishedText(static_cast<std::size_t>(index.row()), index.column()));
     default: return {};
     }
 }
@@ -98,10 +137,9 @@ QVariant TRainTableModel::headerData(int section, Qt::Orientation orientation, i
     static const char *const headers[] = {QT_TR_NOOP("时间"), QT_TR_NOOP("降雨强度"), QT_TR_NOOP("降雨总量")};
     if (section < 0 || section >= 3)
         return {};
-    // The formula's own unit goes without saying, as it always did; another one is named.
-    if (section == 1 && unit != TIntensityUnit::MmPerMin)
-        return QString::fromStdString(TableHeaderText(1, unit, mText.language));
-    return tr(headers[section]);
+    // The unit on a line of its own keeps the columns as narrow as their numbers.
+    const QString units[] = {QStringLiteral("min"), QString::fromUtf8(IntensityUnitText(unit)), QStringLiteral("mm")};
+    return tr(headers[section]) + QStringLiteral("\n(") + units[section] + ')';
 }
 
 Qt::ItemFlags TRainTableModel::flags(const QModelIndex &index) const
@@ -117,8 +155,14 @@ bool TRainTableModel::setData(const QModelIndex &index, const QVariant &value, i
 {
     if (role != Qt::EditRole || !index.isValid() || index.column() == 0)
         return false;
-    mEdits.insert(key(index.row(), index.column()), value.toString());
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    const QString text = value.toString();
+    // Typing the computed text back undoes the edit.
+    if (text == publishedText(static_cast<std::size_t>(index.row()), index.column()))
+        mEdits.remove(key(index.row(), index.column()));
+    else
+        mEdits.insert(key(index.row(), index.column()), text);
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole, Qt::ToolTipRole});
+    emit editsChanged();
     return true;
 }
 

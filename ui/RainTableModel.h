@@ -13,14 +13,19 @@
 
 namespace hyetra {
 
+// The user's edits of one table: cell text by key(row, column).
+using TTableEdits = QHash<quint64, QString>;
+
 class TRainTableModel : public QAbstractTableModel, public TTableSource {
     Q_OBJECT
 
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Shows these points as `text` writes them; user edits are dropped.
-    void publish(std::shared_ptr<const TRainfallPoints> points, const TTextOptions &text);
+    // Shows these points as `text` writes them, with `edits` (the user's edits of these points
+    // kept from before) in place of the computed texts.
+    void publish(std::shared_ptr<const TRainfallPoints> points, const TTextOptions &text, TTableEdits edits = {});
+    const TTableEdits &edits() const { return mEdits; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -31,6 +36,9 @@ public:
 
     // The texts as shown, edits included: what the exports copy.
     QString cellText(int row, int column) const;
+    // The rows (all when `rows` is empty) as tab-separated lines under the table's header line
+    // with units, as shown, edits included: what Copy puts on the clipboard.
+    QString tabSeparatedText(const QList<int> &rows) const;
     // The published texts of the column's smallest and largest finite values and of its
     // non-finite ones (NAN, INF, -INF). A column writes all its numbers with the same
     // decimals, so no text of it has more digits or signs than one of these; found without
@@ -50,7 +58,11 @@ private:
 
     std::shared_ptr<const TRainfallPoints> mPoints;
     TTextOptions mText;
-    QHash<quint64, QString> mEdits;
+    TTableEdits mEdits;
+
+signals:
+    // The set of edited cells changed (an edit, or a publish).
+    void editsChanged();
 };
 
 } // namespace hyetra

@@ -69,6 +69,16 @@ bool TQtDesktop::question(QWidget *parent, const QString &text, const QString &c
                 defaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+TSaveChoice TQtDesktop::askToSave(QWidget *parent, const QString &text, const QString &caption)
+{
+    switch (Show(parent, QMessageBox::Question, text, caption,
+                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save: return TSaveChoice::Save;
+    case QMessageBox::Discard: return TSaveChoice::Discard;
+    default: return TSaveChoice::Cancel;
+    }
+}
+
 TFileDialogResult TQtDesktop::saveFile(QWidget *parent, const TFileDialogSetup &setup)
 {
     return RunDialog(parent, setup, true);
@@ -79,10 +89,10 @@ TFileDialogResult TQtDesktop::openFile(QWidget *parent, const TFileDialogSetup &
     return RunDialog(parent, setup, false);
 }
 
-void TQtDesktop::openWithAssociatedProgram(const QString &pathOrUrl)
+bool TQtDesktop::openWithAssociatedProgram(const QString &pathOrUrl)
 {
     const QUrl url = pathOrUrl.contains("://") ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace hyetra

@@ -23,6 +23,9 @@ struct TFileDialogSetup {
     bool askBeforeOverwrite = false;
 };
 
+// What to do with unsaved changes before they would be lost.
+enum class TSaveChoice { Save, Discard, Cancel };
+
 struct TFileDialogResult {
     QString path;           // empty when cancelled
     int selectedFilter = 1; // the type selected when the dialog closed (1-based)
@@ -40,11 +43,15 @@ public:
     virtual bool question(QWidget *parent, const QString &text, const QString &caption,
                           bool defaultNo) = 0;
 
+    // Question icon, Save, Don't save and Cancel; Enter saves, Escape cancels.
+    virtual TSaveChoice askToSave(QWidget *parent, const QString &text, const QString &caption) = 0;
+
     virtual TFileDialogResult saveFile(QWidget *parent, const TFileDialogSetup &setup) = 0;
     virtual TFileDialogResult openFile(QWidget *parent, const TFileDialogSetup &setup) = 0;
 
-    // Opens a file path or a web address with the user's program; failures are silent.
-    virtual void openWithAssociatedProgram(const QString &pathOrUrl) = 0;
+    // Opens a file path or a web address with the user's program; false when none took it
+    // (no program for the type, no viewer installed), which the caller reports.
+    virtual bool openWithAssociatedProgram(const QString &pathOrUrl) = 0;
 };
 
 // The real desktop: QMessageBox (texts as plain text), QFileDialog, QDesktopServices.
@@ -54,9 +61,10 @@ public:
     void error(QWidget *parent, const QString &text, const QString &caption) override;
     bool question(QWidget *parent, const QString &text, const QString &caption,
                   bool defaultNo) override;
+    TSaveChoice askToSave(QWidget *parent, const QString &text, const QString &caption) override;
     TFileDialogResult saveFile(QWidget *parent, const TFileDialogSetup &setup) override;
     TFileDialogResult openFile(QWidget *parent, const TFileDialogSetup &setup) override;
-    void openWithAssociatedProgram(const QString &pathOrUrl) override;
+    bool openWithAssociatedProgram(const QString &pathOrUrl) override;
 };
 
 } // namespace hyetra

@@ -69,6 +69,8 @@ TFormAbout::TFormAbout(QWidget *parent)
     LinkLabel1->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     LinkLabel1->setOpenExternalLinks(false);
     connect(LinkLabel1, &QLabel::linkActivated, this, &TFormAbout::LinkLabel1LinkClick);
+    // A build without the maker's address shows none rather than an empty link.
+    LinkLabel1->setVisible(*maker::WebUrl != '\0');
 
     ButtonOK = new QPushButton(tr("确定"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));

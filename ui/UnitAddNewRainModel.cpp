@@ -2,6 +2,7 @@
 #include "ui/InterfaceFont.h"
 #include "ui/InterfaceLanguage.h"
 
+#include "core/FormulaFormSwitch.h"
 #include "core/ModelForm.h"
 #include "ui/Seams.h"
 
@@ -232,8 +233,13 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
     Label_QFactor = new QLabel(tr("q = 167·i，A1 = Aq/167"), Bevel1);
     Label_QFactor->setObjectName(QStringLiteral("Label_QFactor"));
     Label_QFactor->setGeometry(250, 202, 140, 22);
-    connect(ComboBox_FormulaForm, &QComboBox::currentIndexChanged, this,
-            [this](int index) { placeFormula(index == 1); });
+    connect(ComboBox_FormulaForm, &QComboBox::currentIndexChanged, this, [this](int index) {
+        placeFormula(index == 1);
+        // The typed number keeps meaning the same formula: Aq = 167·A1.
+        Edit_a1->setText(QString::fromStdString(
+            SwitchedFirstParameterText(Edit_a1->text().toStdString(), index == 1, DecimalSeparator_)));
+        Edit_a1->setCursorPosition(0); // a long number shows its leading digits
+    });
 
     // Typed keys go through the key filter; the validators stop the same characters from
     // arriving by pasting or dropping, which the key filter never sees. A text set by
@@ -284,7 +290,8 @@ void TFormAddNewRainModel::placeFormula(bool qForm)
     {
         const int editTop = UpperRowHeight - FormulaEditHeight - 3;
         const int textTop = editTop + (FormulaEditHeight - lineHeight) / 2;
-        PlaceCentredRow({{Edit_a1, 64},
+        // Aq has about three more digits than A1.
+        PlaceCentredRow({{Edit_a1, qForm ? 84 : 64},
                          {OpenOne_, TextWidth(formulaFont, OpenOne_->text())},
                          {Edit_c, 58},
                          {ComboBox_LgLn, 54},
@@ -322,8 +329,9 @@ void TFormAddNewRainModel::FormShow()
 {
     const TModelFormTexts texts = ModelFormTexts(RainModel_, Settings_, DecimalSeparator_);
     const auto text = [](const std::string &value) { return QString::fromStdString(value); };
-    Edit_a1->setText(text(texts.a1));
+    // The form first: switching it converts what Edit_a1 holds, and the model's own text follows.
     ComboBox_FormulaForm->setCurrentIndex(texts.qForm ? 1 : 0);
+    Edit_a1->setText(text(texts.a1));
     Edit_c->setText(text(texts.c));
     Edit_b->setText(text(texts.b));
     Edit_n->setText(text(texts.n));

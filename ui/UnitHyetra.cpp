@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -43,6 +45,7 @@
 #include "ui/UnitAbout.h"
 #include "ui/UnitAddNewRainModel.h"
 #include "ui/UnitOptions.h"
+#include "ui/WindowMemory.h"
 #include "update/HelpLinks.h"
 #include "update/ProgramVersion.h"
 #include "update/UpdateCheck.h"
@@ -75,6 +78,10 @@ const char *const StormSummaryCaptions[] = {
     QT_TRANSLATE_NOOP("hyetra::TFormHyetra", "P(年)"), "H(mm)",
     QT_TRANSLATE_NOOP("hyetra::TFormHyetra", "平均i"), QT_TRANSLATE_NOOP("hyetra::TFormHyetra", "峰值i")};
 constexpr int StormSummaryRowHeight = 22; // as the data table's
+
+// The names of a set's files: every P of the set, its T and r.
+const char *const StormSetNamePattern = QT_TRANSLATE_NOOP("hyetra::TFormHyetra", "芝加哥雨型P=%1年 T=%2分 r=%3");
+const char *const StormSetBookNamePattern = QT_TRANSLATE_NOOP("hyetra::TFormHyetra", "芝加哥雨型计算书P=%1年 T=%2分 r=%3");
 constexpr int StormSummaryVisibleRows = 5;
 
 } // namespace
@@ -104,7 +111,7 @@ public:
     {
         mDesktop.error(&mWindow, text, caption);
     }
-    void openUrl(const QUrl &url) override { mDesktop.openWithAssociatedProgram(url.toString()); }
+    void openUrl(const QUrl &url) override { mWindow.openForUser(url.toString()); }
 
 private:
     TFormHyetra &mWindow;
@@ -117,7 +124,6 @@ TFormHyetra::TFormHyetra(TDesktop &desktop, const QString &configFolder, const Q
       mLanguage(InterfaceLanguage())
 {
     setObjectName("FormHyetra");
-    setWindowTitle(tr("Hyetra Ver%1（%2）").arg(ProgramVersion, maker::WebUrl));
     setWindowIcon(QIcon(":/icons/hyetra.png"));
     AppFolder = appFolder.isEmpty() ? QCoreApplication::applicationDirPath() : appFolder;
     if (!AppFolder.endsWith('/'))
@@ -128,9 +134,13 @@ TFormHyetra::TFormHyetra(TDesktop &desktop, const QString &configFolder, const Q
     mUpdateCheck = std::make_unique<UpdateCheck>(*mUpdateUi, UpdateClientSettings{}, mDecimalSeparator);
     FormCreate(configFolder);
 
-    // Client area 800 × 480, centred on the screen.
-    resize(800, 480 + menuBar()->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    // Client area 800 × 480 (or the size the window had when it last closed), centred on the screen.
+    QSize size(800, 480 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (const QSize kept = LoadWindowState(OptionsFileName).size; kept.isValid())
+        size = screen ? kept.boundedTo(screen->availableGeometry().size()) : kept;
+    resize(size.expandedTo(minimumSizeHint()));
+    if (screen)
         move(screen->availableGeometry().center() - rect().center());
 }
 
@@ -253,6 +263,11 @@ void TFormHyetra::buildLayout()
     const int panelWidth = qMax(219, panelRight->minimumWidth());
     splitter->setSizes({798 - panelWidth, panelWidth});
     setCentralWidget(splitter);
+    LabelEditNote = new QLabel(statusBar());
+    LabelEditNote->setObjectName("LabelEditNote");
+    // A long note is cut at the window's edge rather than widen the window.
+    LabelEditNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(LabelEditNote, 1);
 
     connect(ButtonNewRainModel, &QPushButton::clicked, this, [this] { Guard([this] { ButtonNewRainModelClick(); }); });
     connect(Button_OutputResult, &QPushButton::clicked, this, [this] { Guard([this] { Button_OutputResultClick(); }); });
@@ -263,6 +278,8 @@ void TFormHyetra::buildLayout()
     connect(Chart1, &THyetographChart::barClicked, this, &TFormHyetra::Series_Overall_RainfallClick);
     connect(GridData->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { GridDataClick(); });
+    connect(GridData, &TDataGrid::copyRequested, this, [this] { Guard([this] { CopyTableRows(false); }); });
+    connect(GridModel, &TRainTableModel::editsChanged, this, [this] { updateEditNote(); });
     // A newly published table carries no frame of the one before.
     connect(GridModel, &QAbstractItemModel::modelReset, this, [this] { GridData->setHighlightedRow(-1); });
     connect(ComboBox_ReturnPeriod, &QComboBox::currentIndexChanged, this, [this] { ComboBox_ReturnPeriodChange(); });
@@ -290,16 +307,24 @@ void TFormHyetra::buildMenus()
 
     QMenu *file = menuBar()->addMenu(tr("文件(&F)"));
     file->setObjectName("File1");
-    command(file, tr("新建雨型..."), [this] { ButtonNewRainModelClick(); })->setObjectName("Menu_NewRainModel");
-    command(file, tr("打开雨型..."), [this] { Menu_Open1Click(); })->setObjectName("Menu_Open1");
+    QAction *newModel = command(file, tr("新建雨型..."), [this] { ButtonNewRainModelClick(); });
+    newModel->setObjectName("Menu_NewRainModel");
+    newModel->setShortcut(QKeySequence("Ctrl+N"));
+    QAction *open = command(file, tr("打开雨型..."), [this] { Menu_Open1Click(); });
+    open->setObjectName("Menu_Open1");
+    open->setShortcut(QKeySequence("Ctrl+O"));
     Menu_Save1 = command(file, tr("保存雨型"), [this] { Menu_Save1Click(); });
     Menu_Save1->setObjectName("Menu_Save1");
     Menu_Save1->setShortcut(QKeySequence("Ctrl+S"));
     command(file, tr("雨型另存为..."), [this] { Menu_SaveAs1Click(); })->setObjectName("Menu_SaveAs1");
     file->addSeparator();
+    Menu_Recent = file->addMenu(tr("最近打开的雨型"));
+    Menu_Recent->setObjectName("Menu_Recent");
+    file->addSeparator();
     command(file, tr("退出"), [this] { Menu_ExitClick(); })->setObjectName("Menu_Exit");
 
-    QMenu *functions = menuBar()->addMenu(tr("功能(&F)"));
+    // Alt+F opens the file menu alone.
+    QMenu *functions = menuBar()->addMenu(tr("功能(&T)"));
     functions->setObjectName("N6");
     command(functions, tr("输出结果..."), [this] { Button_OutputResultClick(); })->setObjectName("Menu_outputResult");
     functions->addSeparator();
@@ -330,10 +355,15 @@ void TFormHyetra::buildMenus()
 
     QMenu *help = menuBar()->addMenu(tr("帮助(&H)"));
     help->setObjectName("Menu_Help");
-    command(help, tr("帮助"), [this] { Menu_help1Click(); })->setObjectName("Menu_help1");
+    QAction *helpItem = command(help, tr("帮助"), [this] { Menu_help1Click(); });
+    helpItem->setObjectName("Menu_help1");
+    helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     command(help, tr("检查更新..."), [this] { Menu_UpdateClick(); })->setObjectName("Menu_Update");
     help->addSeparator();
-    command(help, QQMenuCaption(), [this] { Menu_AddQQClick(); })->setObjectName("Menu_AddQQ");
+    Menu_AddQQ = command(help, QQMenuCaption(), [this] { Menu_AddQQClick(); });
+    Menu_AddQQ->setObjectName("Menu_AddQQ");
+    // A build without the group's number and key has no group to offer.
+    Menu_AddQQ->setVisible(HasUserGroup());
     help->addSeparator();
     command(help, tr("关于"), [this] { Menu_AboutClick(); })->setObjectName("Menu_About");
 
@@ -350,11 +380,18 @@ void TFormHyetra::buildMenus()
                 [this, item] { Guard([this, item] { CheckBox_Rainfall_IntensityClick(item); }); });
     }
     PopupMenu_Picture->addSeparator();
+    command(PopupMenu_Picture, tr("复制图片"), [this] { CopyChartPicture(); })->setObjectName("Menu_CopyPicture");
+    PopupMenu_Picture->addSeparator();
     addPictureItems(PopupMenu_Picture, "1");
     Chart1->setPopupMenu(PopupMenu_Picture);
 
     PopupMenu_Data = new QMenu(this);
     PopupMenu_Data->setObjectName("PopupMenu_Data");
+    QAction *copyRows = command(PopupMenu_Data, tr("复制"), [this] { CopyTableRows(false); });
+    copyRows->setObjectName("Menu_CopyRows");
+    copyRows->setShortcut(QKeySequence::Copy); // shown only; the table takes the key itself
+    command(PopupMenu_Data, tr("复制全部"), [this] { CopyTableRows(true); })->setObjectName("Menu_CopyAll");
+    PopupMenu_Data->addSeparator();
     command(PopupMenu_Data, tr("保存雨型数据(EXCEL格式)..."), [this] { MenuSaveDataToExcelClick(); })
         ->setObjectName("MenuSaveDataToExcel");
     command(PopupMenu_Data, tr("保存雨型数据(WORD格式)..."), [this] { MenuSaveDataToWordClick(); })
@@ -383,6 +420,19 @@ void TFormHyetra::FormCreate(const QString &configFolder)
     OptionsFileName = OptionsFilePath(configFolder);
     LoadOptions(OptionsFileName.toStdString(), Options);
     FormAddNewRainModel = new TFormAddNewRainModel(RainModel, DesignStorm, mDesktop, mDecimalSeparator, this);
+    markModelSaved(); // the start-up model
+    RecentModels = LoadRecentModels(OptionsFileName);
+    showRecentModels();
+    // The model file shown when the window last closed comes back; one that has gone since
+    // leaves the start-up model and a note.
+    const QString lastModel = LoadWindowState(OptionsFileName).lastModel;
+    if (!lastModel.isEmpty() && QFileInfo(lastModel).isFile()) {
+        Guard([this, &lastModel] { OpenRainModel(lastModel); });
+        if (RainModelFileName == lastModel)
+            return;
+    } else if (!lastModel.isEmpty()) {
+        statusBar()->showMessage(tr("上次打开的雨型 %1 已不存在。").arg(QDir::toNativeSeparators(lastModel)));
+    }
     RefreshRainModel();
 }
 
@@ -405,10 +455,25 @@ QString TFormHyetra::messageOf(const std::exception &e) const
 // The one place where the hyetograph is recomputed.
 void TFormHyetra::RefreshRainModel()
 {
+    // New values replace every edited cell; a person is told how many went.
+    keepShownEdits();
+    qsizetype dropped = 0;
+    for (const TTableEdits &edits : std::as_const(mStormEdits))
+        dropped += edits.size();
+    mStormEdits.clear();
+    mTableStorm = -1;
     RainfallPoints = std::make_shared<TRainfallPoints>();
     ApplyOptionsToWindow();
     CalcChicagoRainModel();
     WriteChartLabels(*Chart1, ShownModel(), textOptions());
+    updateTitle();
+    if (dropped > 0)
+        statusBar()->showMessage(tr("重新计算后，手工修改的 %1 个单元格已恢复为计算值。").arg(dropped), 15000);
+    // Totals of a failed computation would be those of the storm before.
+    if (!hasPoints()) {
+        Chart1->label(Label_Overall_Rainfall)->hide();
+        Chart1->label(Label_Average_Rainfall_Intensity)->hide();
+    }
 }
 
 void TFormHyetra::ApplyOptionsToWindow()
@@ -440,14 +505,19 @@ void TFormHyetra::CalcChicagoRainModel()
             *RainfallPoints = Storms[static_cast<std::size_t>(SelectedStorm())].Points();
         ShowRainfallPoints();
     } catch (const std::exception &e) {
+        // Nothing of the storm before may stay in view or reach an export: these inputs have none.
+        Storms.clear();
+        RainfallPoints = std::make_shared<TRainfallPoints>();
         showStormSet();
+        ShowRainfallPoints();
         mDesktop.error(this, tr("出错：") + messageOf(e), tr("错误"));
     }
 }
 
 void TFormHyetra::ShowRainfallPoints()
 {
-    GridModel->publish(RainfallPoints, textOptions());
+    mTableStorm = SelectedStorm();
+    GridModel->publish(RainfallPoints, textOptions(), mStormEdits.take(mTableStorm));
     // A heading wider than the column's narrowest width (another unit's, a translation) widens it too.
     const QHeaderView *header = GridData->horizontalHeader();
     for (int column = 0; column < GridModel->columnCount(); ++column)
@@ -519,6 +589,8 @@ void TFormHyetra::ComboBox_ReturnPeriodChange()
         const QSignalBlocker quietSummary(GridStormSummary);
         GridStormSummary->setCurrentCell(selected, 0);
     }
+    // The storm shown before keeps its edits for when it is shown again.
+    keepShownEdits();
     RainfallPoints = std::make_shared<TRainfallPoints>(Storms[static_cast<std::size_t>(selected)].Points());
     ShowRainfallPoints();
     WriteChartLabels(*Chart1, ShownModel(), textOptions());
@@ -551,8 +623,8 @@ void TFormHyetra::CheckBox_Rainfall_IntensityClick(QObject *Sender) { HideSomeSe
 void TFormHyetra::ButtonNewRainModelClick()
 {
     if (FormAddNewRainModel->exec() == QDialog::Accepted) {
-        RefreshRainModel();
         RainModelFileName.clear();
+        RefreshRainModel();
     }
 }
 
@@ -561,10 +633,130 @@ void TFormHyetra::Menu_ExitClick() { close(); }
 void TFormHyetra::closeEvent(QCloseEvent *event)
 {
     // The update request runs in a local event loop that still delivers the close.
-    if (mUpdateCheck->isRunning())
+    if (mUpdateCheck->isRunning()) {
         event->ignore();
-    else
-        QMainWindow::closeEvent(event);
+        return;
+    }
+    bool mayClose = false;
+    Guard([this, &mayClose] { mayClose = MaybeSaveChanges(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    try {
+        SaveWindowState(OptionsFileName, {isMaximized() ? normalGeometry().size() : size(), RainModelFileName});
+    } catch (const std::exception &) {
+        // The size and the last model are a convenience; closing goes on.
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// ---- Unsaved changes, the title, recent files --------------------------------------------
+
+std::string TFormHyetra::modelFileText() const { return RainModelFileText(RainModel, mDecimalSeparator, DesignStorm); }
+
+void TFormHyetra::markModelSaved()
+{
+    mSavedModelText = modelFileText();
+    updateTitle();
+}
+
+bool TFormHyetra::IsModelModified() const { return modelFileText() != mSavedModelText; }
+
+void TFormHyetra::updateTitle()
+{
+    // A build without the maker's address leaves it out rather than show a placeholder.
+    const QString program = QString::fromUtf8(maker::WebUrl).isEmpty()
+                                ? tr("Hyetra Ver%1").arg(ProgramVersion)
+                                : tr("Hyetra Ver%1（%2）").arg(ProgramVersion, maker::WebUrl);
+    // "[*]" is where Qt shows the mark of unsaved changes.
+    setWindowTitle(RainModelFileName.isEmpty() ? program + "[*]"
+                                               : QFileInfo(RainModelFileName).fileName() + "[*] - " + program);
+    setWindowModified(IsModelModified());
+}
+
+bool TFormHyetra::MaybeSaveChanges()
+{
+    if (!IsModelModified())
+        return true;
+    const QString name = RainModelFileName.isEmpty() ? tr("新建的雨型") : QFileInfo(RainModelFileName).fileName();
+    switch (mDesktop.askToSave(this, tr("%1 有未保存的修改。\r\n要保存吗？").arg(name), tr("保存雨型"))) {
+    case TSaveChoice::Save: return SaveRainModelToFile(RainModelFileName);
+    case TSaveChoice::Discard: return true;
+    case TSaveChoice::Cancel: return false;
+    }
+    return false;
+}
+
+void TFormHyetra::showRecentModels()
+{
+    Menu_Recent->clear();
+    for (int k = 0; k < RecentModels.size(); ++k) {
+        const QString &path = RecentModels[k];
+        QAction *item = Menu_Recent->addAction(QStringLiteral("&%1 %2").arg(k + 1).arg(QFileInfo(path).fileName()));
+        item->setObjectName(QStringLiteral("Menu_Recent%1").arg(k + 1));
+        item->setToolTip(QDir::toNativeSeparators(path));
+        item->setStatusTip(QDir::toNativeSeparators(path));
+        connect(item, &QAction::triggered, this, [this, path] {
+            Guard([this, path] {
+                if (!MaybeSaveChanges())
+                    return;
+                if (!QFileInfo(path).isFile()) {
+                    // A list entry that leads nowhere goes from the list.
+                    RecentModels = ForgetRecentModel(OptionsFileName, path);
+                    showRecentModels();
+                    mDesktop.error(this, tr("%1 已不存在，已从最近打开的雨型中移除。").arg(QDir::toNativeSeparators(path)),
+                                   tr("错误"));
+                    return;
+                }
+                OpenRainModel(path);
+            });
+        });
+    }
+    Menu_Recent->setEnabled(!RecentModels.isEmpty());
+}
+
+void TFormHyetra::rememberRecentModel(const QString &path)
+{
+    try {
+        RecentModels = RememberRecentModel(OptionsFileName, QFileInfo(path).absoluteFilePath());
+    } catch (const std::exception &) {
+        // The list is a convenience; the file was opened or saved all the same.
+        RecentModels.removeAll(QFileInfo(path).absoluteFilePath());
+        RecentModels.prepend(QFileInfo(path).absoluteFilePath());
+    }
+    showRecentModels();
+}
+
+// ---- Edited cells ------------------------------------------------------------------------
+
+void TFormHyetra::keepShownEdits()
+{
+    if (!GridModel->edits().isEmpty())
+        mStormEdits.insert(mTableStorm, GridModel->edits());
+}
+
+void TFormHyetra::updateEditNote()
+{
+    qsizetype count = GridModel->edits().size();
+    for (auto edits = mStormEdits.cbegin(); edits != mStormEdits.cend(); ++edits)
+        if (edits.key() != mTableStorm)
+            count += edits.value().size();
+    if (count == 0) {
+        LabelEditNote->clear();
+        LabelEditNote->setToolTip({});
+        return;
+    }
+    // What copies the table carries its edits; what is computed from the formula does not.
+    const bool bookCarries = !NeedsDesignStormBook(RainModel, DesignStorm);
+    LabelEditNote->setText(
+        (bookCarries ? tr("已手工修改 %1 个单元格（黄色）：复制、EXCEL、WORD数据和计算书带有修改；图表、图片、标签、"
+                          "重现期组、SWMM和时间序列为计算值。")
+                     : tr("已手工修改 %1 个单元格（黄色）：复制、EXCEL和WORD数据带有修改；计算书、图表、图片、标签、"
+                          "重现期组、SWMM和时间序列为计算值。"))
+            .arg(count));
+    // The whole note stays readable where a narrow window cuts it.
+    LabelEditNote->setToolTip(LabelEditNote->text());
 }
 
 // ---- File dialogs -------------------------------------------------------------------------
@@ -617,6 +809,8 @@ bool TFormHyetra::SaveRainModelToFile(const QString &FileName)
 {
     if (!FileName.trimmed().isEmpty()) {
         SaveRainModelFile(FileName.toStdString(), RainModel, mDecimalSeparator, DesignStorm);
+        markModelSaved();
+        rememberRecentModel(FileName);
         return true;
     }
     const TFileDialogResult chosen = askFileName(RainModelDialog(tr("保存曲线"), true), RainModelFolder, true);
@@ -626,6 +820,8 @@ bool TFormHyetra::SaveRainModelToFile(const QString &FileName)
     SaveRainModelFile(path.toStdString(), RainModel, mDecimalSeparator, DesignStorm);
     // Only a name that took the file is kept for 保存雨型.
     RainModelFileName = path;
+    markModelSaved();
+    rememberRecentModel(path);
     return true;
 }
 
@@ -635,16 +831,25 @@ void TFormHyetra::Menu_SaveAs1Click() { SaveRainModelToFile(QString()); }
 
 void TFormHyetra::Menu_Open1Click()
 {
+    if (!MaybeSaveChanges())
+        return;
     const TFileDialogResult chosen = askFileName(RainModelDialog(tr("打开雨型"), false), RainModelFolder, false);
     if (chosen.path.isEmpty())
         return;
+    OpenRainModel(chosen.path);
+}
+
+void TFormHyetra::OpenRainModel(const QString &path)
+{
     try {
-        OpenRainModelFile(chosen.path.toStdString(), RainModel, mDecimalSeparator, &DesignStorm);
+        OpenRainModelFile(path.toStdString(), RainModel, mDecimalSeparator, &DesignStorm);
     } catch (const NotARainModelFileError &e) {
         mDesktop.error(this, messageOf(e), tr("错误"));
         return;
     }
-    RainModelFileName = chosen.path;
+    RainModelFileName = path;
+    markModelSaved();
+    rememberRecentModel(path);
     RefreshRainModel();
 }
 
@@ -671,6 +876,18 @@ void TFormHyetra::Menu_OptionsClick()
 }
 
 // ---- Exports ------------------------------------------------------------------------------
+
+QString TFormHyetra::setFileName(const char *pattern, const char *extension) const
+{
+    const char sep = mDecimalSeparator;
+    QStringList periods;
+    for (const double P : ReturnPeriodsOf(RainModel, DesignStorm))
+        periods << Utf8(FormatGeneral(P, sep));
+    // ',' is a decimal separator in some locales; the periods are then kept apart by ';'.
+    return tr(pattern).arg(periods.join(sep == ',' ? ';' : ','), Utf8(FormatGeneral(RainModel.Storm_Time, sep)),
+                           Utf8(FormatGeneral(RainModel.Storm_Percent, sep))) +
+           extension;
+}
 
 QString TFormHyetra::defaultName(const char *pattern, const char *extension, bool upperCase) const
 {
@@ -712,7 +929,7 @@ void TFormHyetra::MenuSaveDataToExcelClick()
     if (path.isEmpty())
         return;
     WriteFileWhole(path.toStdString(), TableCsvText(*GridModel));
-    mDesktop.openWithAssociatedProgram(path);
+    openForUser(path);
 }
 
 std::vector<TDesignStorm> TFormHyetra::StormsForExport() const
@@ -738,7 +955,8 @@ void TFormHyetra::SaveModelFile(TModelFile kind)
     static const TModelFileKind kinds[] = {
         {QT_TR_NOOP("保存重现期组数据"), QT_TR_NOOP("Excel文件"), "*.csv", ".csv"},
         {QT_TR_NOOP("导出SWMM模型文件"), QT_TR_NOOP("SWMM 5模型文件"), "*.inp", ".inp"},
-        {QT_TR_NOOP("导出时间序列"), QT_TR_NOOP("文本文件"), "*.txt", ".txt"},
+        // Not .txt, the rain models' own extension.
+        {QT_TR_NOOP("导出时间序列"), QT_TR_NOOP("制表符分隔文本"), "*.tsv", ".tsv"},
     };
     const TModelFileKind &file = kinds[static_cast<int>(kind)];
     const std::vector<TDesignStorm> storms = StormsForExport();
@@ -751,14 +969,14 @@ void TFormHyetra::SaveModelFile(TModelFile kind)
     TFileDialogSetup setup;
     setup.title = tr(file.title);
     setup.filters = {{tr(file.filterCaption), file.mask}};
-    setup.fileName = defaultName(QT_TR_NOOP("芝加哥雨型P=%1年 %2=%3分 %4=%5"), file.extension, false);
+    setup.fileName = setFileName(StormSetNamePattern, file.extension);
     setup.askBeforeOverwrite = true;
     const QString path = confirmedSavePath(askFileName(setup, DataFolder, true).path, file.extension);
     if (path.isEmpty())
         return;
     WriteFileWhole(path.toStdString(), bytes);
     if (kind == TModelFile::SetCsv)
-        mDesktop.openWithAssociatedProgram(path);
+        openForUser(path);
 }
 
 void TFormHyetra::MenuSaveDataToWordClick()
@@ -773,7 +991,7 @@ void TFormHyetra::MenuSaveDataToWordClick()
     if (path.isEmpty())
         return;
     SaveRainDataDocx(*GridModel, path.toStdString());
-    mDesktop.openWithAssociatedProgram(path);
+    openForUser(path);
 }
 
 void TFormHyetra::Menu_SavePicClick(int Tag)
@@ -797,7 +1015,7 @@ void TFormHyetra::Menu_SavePicClick(int Tag)
     if (path.isEmpty())
         return;
     if (SaveChartPicture(path))
-        mDesktop.openWithAssociatedProgram(path);
+        openForUser(path);
 }
 
 bool TFormHyetra::SaveChartPicture(const QString &FileName)
@@ -809,43 +1027,95 @@ QSize TFormHyetra::calcBookPictureSize() const { return CalcBookPictureSize(logi
 
 void TFormHyetra::Button_OutputResultClick()
 {
-    TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes());
+    // A failed computation leaves no storm to report; the book would mix new inputs with old totals.
+    if (!hasPoints()) {
+        mDesktop.information(this, tr(NoDataMessage), tr("提示"));
+        return;
+    }
+    // The same book as hyetra-cli --book in the window's language: its template, its texts, and
+    // the design-storm book wherever the command line writes one (a q-form model included).
+    TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes(mLanguage));
     const TBookPicture chart = CalcBookChart(*Chart1, calcBookPictureSize());
-    // The chart shows every storm of a set; the default storm's book keeps the grid's texts.
-    if (!Storms.empty() && NeedsDesignStormBook(RainModel, DesignStorm))
-        BuildDesignStormBook(book, RainModel, DesignStorm, Storms, textOptions(), chart);
+    if (NeedsDesignStormBook(RainModel, DesignStorm))
+        BuildDesignStormBook(book, RainModel, DesignStorm, StormsForExport(), textOptions(), chart);
     else
         BuildCalcBook(book, RainModel, textOptions(), chart, *GridModel);
 
     TFileDialogSetup setup;
     setup.title = tr("保存计算书");
     setup.filters = {{tr("Word文件"), "*.docx"}};
-    setup.fileName = Utf8(CalcBookDefaultName(RainModel, mDecimalSeparator, mLanguage));
+    // A set's book is named after the set, one storm's as it always was.
+    setup.fileName = ReturnPeriodsOf(RainModel, DesignStorm).size() > 1
+                         ? setFileName(StormSetBookNamePattern, ".docx")
+                         : Utf8(CalcBookDefaultName(RainModel, mDecimalSeparator, mLanguage));
     setup.askBeforeOverwrite = true;
     const TFileDialogResult chosen = askFileName(setup, CalcBookFolder, true);
     const QString path = confirmedSavePath(chosen.path, ".docx");
     if (path.isEmpty())
         return;
     book.SaveAs(path.toStdString());
-    mDesktop.openWithAssociatedProgram(path);
+    openForUser(path);
+}
+
+void TFormHyetra::openForUser(const QString &pathOrUrl)
+{
+    if (!mDesktop.openWithAssociatedProgram(pathOrUrl))
+        mDesktop.information(this,
+                             tr("没有可以打开 %1 的程序。\r\n请安装一个能打开这类文件的程序，或自行打开它。")
+                                 .arg(pathOrUrl.contains("://") ? pathOrUrl : QDir::toNativeSeparators(pathOrUrl)),
+                             tr("提示"));
+}
+
+// ---- Copy ---------------------------------------------------------------------------------
+
+void TFormHyetra::CopyTableRows(bool allRows)
+{
+    if (!hasPoints()) {
+        mDesktop.information(this, tr(NoDataMessage), tr("提示"));
+        return;
+    }
+    QApplication::clipboard()->setText(GridModel->tabSeparatedText(allRows ? QList<int>{} : GridData->selectedRows()));
+}
+
+void TFormHyetra::CopyChartPicture()
+{
+    if (!hasPoints()) {
+        mDesktop.information(this, tr(NoChartMessage), tr("提示"));
+        return;
+    }
+    QApplication::clipboard()->setImage(Chart1->grabPicture());
 }
 
 // ---- Help ---------------------------------------------------------------------------------
 
 void TFormHyetra::Menu_help1Click()
 {
-    if (const auto document = FindHelpDocument(AppFolder, mLanguage))
-        mDesktop.openWithAssociatedProgram(*document);
+    if (const auto document = FindHelpDocument(AppFolder, mLanguage)) {
+        openForUser(*document);
+        return;
+    }
+    const char *pattern = mLanguage == TLanguage::English ? EnglishHelpDocumentPattern : HelpDocumentPattern;
+    mDesktop.information(this,
+                         tr("找不到帮助文档 %1。").arg(QDir::toNativeSeparators(AppFolder + QString::fromUtf8(pattern))),
+                         tr("提示"));
 }
 
-void TFormHyetra::Menu_UpdateClick() { mUpdateCheck->run(); }
+void TFormHyetra::Menu_UpdateClick()
+{
+    // A build without the update service's address has nothing to ask.
+    if (QString::fromUtf8(maker::UpdateBaseUrl).trimmed().isEmpty()) {
+        mDesktop.information(this, tr("这个版本没有配置检查更新的地址。"), tr("提示"));
+        return;
+    }
+    mUpdateCheck->run();
+}
 
 void TFormHyetra::Menu_AboutClick()
 {
-    ShowAboutBox(ProgramVersion, [this](const QUrl &url) { mDesktop.openWithAssociatedProgram(url.toString()); });
+    ShowAboutBox(ProgramVersion, [this](const QUrl &url) { openForUser(url.toString()); });
 }
 
-void TFormHyetra::Menu_AddQQClick() { mDesktop.openWithAssociatedProgram(QQGroupJoinUrl().toString()); }
+void TFormHyetra::Menu_AddQQClick() { openForUser(QQGroupJoinUrl().toString()); }
 
 // ---- Chart and table links ----------------------------------------------------------------
 

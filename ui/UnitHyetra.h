@@ -2,8 +2,10 @@
 // chart, the data table and every command.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "core/RainModel.h"
 #include "core/TextOptions.h"
 #include "ui/HyetographChart.h"
+#include "ui/RainTableModel.h"
 #include "ui/Seams.h"
 
 class QAction;
@@ -76,10 +79,27 @@ public:
     TExpressionObject ShownModel() const;
     void ComboBox_ReturnPeriodChange();
 
+    // Unsaved changes: the model or its settings differ from the file last opened or saved
+    // (from the start-up model before either).
+    bool IsModelModified() const;
+    // Before the model is replaced or the window closes: asks whether to save unsaved changes.
+    // False when the user cancels or the save did not happen; true when the model may go.
+    bool MaybeSaveChanges();
+    // The rain model files used last, most recent first, as the file menu lists them.
+    QStringList RecentModels;
+
     // Commands.
     void ButtonNewRainModelClick();
     void Menu_ExitClick();
     void Menu_Open1Click();
+    // Opens a rain model file (all or nothing), shows it and puts it first among the recent files.
+    void OpenRainModel(const QString &path);
+    // The selected rows of the table (every row when none is selected, or with `allRows`) as
+    // tab-separated text with the header, edits included.
+    void CopyTableRows(bool allRows);
+    void CopyChartPicture();
+    // Opens a saved file or an address for the user; says so, naming it, when no program can.
+    void openForUser(const QString &pathOrUrl);
     void Menu_Save1Click();
     void Menu_SaveAs1Click();
     bool SaveRainModelToFile(const QString &FileName);
@@ -128,6 +148,10 @@ public:
     QAction *menu_Overall_Rainfall = nullptr;
     QAction *menu_Rainfall_Intensity = nullptr;
     QAction *Menu_Save1 = nullptr;
+    QAction *Menu_AddQQ = nullptr;
+    QMenu *Menu_Recent = nullptr;
+    // The status bar's note on edited cells: how many, and which exports carry them.
+    QLabel *LabelEditNote = nullptr;
     QMenu *PopupMenu_Picture = nullptr;
     QMenu *PopupMenu_Data = nullptr;
     TFormAddNewRainModel *FormAddNewRainModel = nullptr;
@@ -162,8 +186,24 @@ private:
     // replace an existing file under the final name.
     QString confirmedSavePath(const QString &chosen, const QString &extension);
     QString defaultName(const char *pattern, const char *extension, bool upperCase) const;
+    // A file of the whole set, named after the set: every P, T and r of the model.
+    QString setFileName(const char *pattern, const char *extension) const;
+    // The current model as its file holds it: unsaved changes are a difference in this text.
+    std::string modelFileText() const;
+    void markModelSaved();
+    void updateTitle();
+    void showRecentModels();
+    void rememberRecentModel(const QString &path);
+    void updateEditNote();
+    // The edits of the table shown, kept per storm of a set while another storm is shown.
+    void keepShownEdits();
 
     TDesktop &mDesktop;
+    std::string mSavedModelText;
+    // The user's edits of each storm of the set (by its index; -1: the one-minute hyetograph),
+    // and the storm whose table shows now.
+    QHash<int, TTableEdits> mStormEdits;
+    int mTableStorm = -1;
     char mDecimalSeparator = '.';
     // The language installed when the window was made (InterfaceLanguage): its texts, tables,
     // documents and help document.

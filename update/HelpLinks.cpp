@@ -21,6 +21,8 @@ std::optional<QString> FindHelpDocument(const QString &folder, TLanguage languag
     return dir.absoluteFilePath(names.front());
 }
 
+bool HasUserGroup() { return *maker::QQNumber != '\0' && *maker::QQKey != '\0'; }
+
 QUrl QQGroupJoinUrl()
 {
     return QUrl(QStringLiteral("http://") + QString::fromUtf8(maker::QQHost) + QStringLiteral("/wpa/qunwpa?idkey=")

@@ -20,6 +20,10 @@ inline constexpr const char *EnglishHelpDocumentPattern = "HyetraManual.en*.pdf"
 // them, whose name matches the pattern of the language's edition; nothing when there is none.
 std::optional<QString> FindHelpDocument(const QString &folder, TLanguage language = TLanguage::Chinese);
 
+// Whether the build names a user group (its number and key); without one the help menu
+// offers none.
+bool HasUserGroup();
+
 // The QQ group-join page: http://<QQHost>/wpa/qunwpa?idkey=<QQKey>.
 QUrl QQGroupJoinUrl();
 

@@ -426,6 +426,49 @@ TEST(AddNewRainModelSettingsTest, BadStepsAndListsAreReportedAndStoreNothing)
     }
 }
 
+// Switching the form converts the typed first parameter (Aq = 167·A1), so that the formula
+// stays the one typed; there and back gives the text back. What is no number yet stays.
+TEST(AddNewRainModelSettingsTest, SwitchingTheFormulaFormConvertsTheFirstParameter)
+{
+    const struct {
+        char separator;
+        const char *typed;
+        const char *qForm;
+    } cases[] = {
+        {'.', "9.5981", "1602.8827"},
+        {'.', "10", "1670"},
+        {',', "9,5981", "1602,8827"},
+        {'.', "", ""},
+        {'.', "1.2.3", "1.2.3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TExpressionObject model;
+        TDesignStormSettings settings;
+        FakeDesktop desktop;
+        TFormAddNewRainModel form(model, settings, desktop, c.separator);
+        form.show();
+        form.Edit_a1->setText(QString::fromLatin1(c.typed));
+        form.ComboBox_FormulaForm->setCurrentIndex(1);
+        EXPECT_EQ(form.Edit_a1->text(), QString::fromLatin1(c.qForm));
+        form.ComboBox_FormulaForm->setCurrentIndex(0);
+        EXPECT_EQ(form.Edit_a1->text(), QString::fromLatin1(c.typed));
+    }
+
+    // The model a q-form OK stores is the one the i form described.
+    TExpressionObject model;
+    TDesignStormSettings settings;
+    FakeDesktop desktop;
+    TFormAddNewRainModel form(model, settings, desktop, '.');
+    form.show();
+    form.ComboBox_FormulaForm->setCurrentIndex(1);
+    EXPECT_EQ(form.Edit_a1->text(), QStringLiteral("1602.8827"));
+    form.ButtonOK->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_NEAR(model.a1, 9.5981, 1e-12);
+    EXPECT_EQ(settings.aq, 1602.8827);
+}
+
 TEST(AddNewRainModelSettingsTest, KeysAndTheFormulaFormFollowTheFields)
 {
     TExpressionObject model;

@@ -11,7 +11,7 @@
 namespace hyetra::testing {
 
 struct RecordedMessage {
-    QString kind; // "information", "error" or "question"
+    QString kind; // "information", "error", "question" or "save"
     QString text;
     QString caption;
     bool defaultNo = false; // a question whose Enter answers No
@@ -21,6 +21,10 @@ class FakeDesktop : public TDesktop {
 public:
     QList<RecordedMessage> messages;
     bool questionAnswer = false;
+    // The answer to "save the changes?", recorded as a message of kind "save".
+    TSaveChoice saveChoice = TSaveChoice::Discard;
+    // Whether a program takes what is opened (false: none installed for its type).
+    bool openSucceeds = true;
     // Answers of the next file dialogs, in order; a dialog with no answer left is cancelled.
     QList<TFileDialogResult> fileAnswers;
     QList<TFileDialogSetup> fileDialogs; // how each dialog was set up
@@ -39,9 +43,18 @@ public:
         messages.append({QStringLiteral("question"), text, caption, defaultNo});
         return questionAnswer;
     }
+    TSaveChoice askToSave(QWidget *, const QString &text, const QString &caption) override
+    {
+        messages.append({QStringLiteral("save"), text, caption});
+        return saveChoice;
+    }
     TFileDialogResult saveFile(QWidget *, const TFileDialogSetup &setup) override { return answer(setup); }
     TFileDialogResult openFile(QWidget *, const TFileDialogSetup &setup) override { return answer(setup); }
-    void openWithAssociatedProgram(const QString &pathOrUrl) override { opened.append(pathOrUrl); }
+    bool openWithAssociatedProgram(const QString &pathOrUrl) override
+    {
+        opened.append(pathOrUrl);
+        return openSucceeds;
+    }
 
 private:
     TFileDialogResult answer(const TFileDialogSetup &setup)

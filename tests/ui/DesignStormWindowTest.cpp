@@ -124,6 +124,12 @@ TEST_F(DesignStormWindowTest, CurvesAreStepsInBlockModeAndLinesOtherwise)
         EXPECT_EQ(w.Chart1->otherCurveCount(), c.others);
         EXPECT_EQ(plot->legend->visible(), c.legend);
         EXPECT_EQ(plot->legend->itemCount(), c.legend ? c.others + 1 : 0);
+        // The legend stands below the plot, clear of every bar and curve.
+        w.Chart1->replotNow();
+        if (c.legend) {
+            EXPECT_FALSE(plot->legend->outerRect().intersects(plot->axisRect()->rect()));
+            EXPECT_GT(plot->legend->outerRect().height(), 0);
+        }
         EXPECT_EQ(w.PanelStormSet->isVisible(), c.others > 0);
     }
     // Back at the defaults: the one-minute table.
@@ -178,16 +184,19 @@ TEST_F(DesignStormWindowTest, TheIntensityUnitConvertsTableLabelsAndAxis)
         double factor;
         const char *unit;
     } cases[] = {
-        {"mm/min", "降雨强度", 1, "mm/min"},
-        {"mm/h", "降雨强度(mm/h)", 60, "mm/h"},
-        {"L/s/hm2", "降雨强度(L/(s·hm²))", 167, "L/(s·hm²)"},
+        {"mm/min", "降雨强度\n(mm/min)", 1, "mm/min"},
+        {"mm/h", "降雨强度\n(mm/h)", 60, "mm/h"},
+        {"L/s/hm2", "降雨强度\n(L/(s·hm²))", 167, "L/(s·hm²)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
         window.reset();
         WriteOptions(QByteArray("[OPTIONS]\r\nIntensityUnit=") + c.stored + "\r\n");
         TFormHyetra &w = Window();
+        // Every heading names its unit; depths and times keep theirs whatever the intensity's.
+        EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "时间\n(min)");
         EXPECT_EQ(w.GridModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), c.header);
+        EXPECT_EQ(w.GridModel->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨总量\n(mm)");
         const double peak = w.RainfallPoints->at(48).Rainfall_Intensity;
         EXPECT_NEAR(w.GridModel->cellText(48, 1).toDouble(), peak * c.factor, 5e-5);
         EXPECT_EQ(w.GridModel->cellText(120, 2), "60.6345"); // depths stay in mm

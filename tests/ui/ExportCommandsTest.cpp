@@ -4,9 +4,12 @@
 
 #include <QAction>
 #include <QDir>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <zip.h>
 
@@ -16,8 +19,11 @@
 #include "export/ChartPicture.h"
 #include "export/StormSeries.h"
 #include "export/SwmmInput.h"
+#include "update/HelpLinks.h"
 #include "ui/ChartPublishing.h"
+#include "tests/support/ChineseCharacters.h"
 #include "ui/InterfaceFont.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/RainTableModel.h"
 
 using namespace hyetra;
@@ -167,17 +173,103 @@ TEST_F(WindowTest, WordTableAndCalculationBookAreSavedAsDocx)
     EXPECT_EQ(TableRows(book), 122);
 }
 
-TEST_F(WindowTest, CalculationBookWithoutPointsStillComesOut)
+// A failed computation leaves nothing of the storm before: not in the table, the chart, the
+// totals' labels, nor in any export, the book included.
+TEST_F(WindowTest, AFailedComputationShowsAndExportsNoOldStorm)
 {
     TFormHyetra &w = Window();
-    MakeBlank(w);
+    w.DesignStorm.returnPeriods = {2, 5};
+    w.RefreshRainModel();
+    ASSERT_EQ(w.Storms.size(), 2u);
+    MakeEmpty(w);
+    EXPECT_EQ(w.GridModel->rowCount(), 0);
+    EXPECT_EQ(w.Chart1->pointCount(), 0);
+    EXPECT_TRUE(w.Storms.empty());
+    EXPECT_FALSE(w.PanelStormSet->isVisible());
+    EXPECT_FALSE(w.Chart1->label(Label_Overall_Rainfall)->isVisible());
+    EXPECT_FALSE(w.Chart1->label(Label_Average_Rainfall_Intensity)->isVisible());
+    EXPECT_TRUE(w.Chart1->label(Label_T)->isVisible());
+
     desktop.messages.clear();
-    desktop.fileAnswers = {{Path("empty-book.docx"), 1}};
-    Trigger(w, "Menu_outputResult");
-    EXPECT_TRUE(desktop.messages.isEmpty());
-    const QString book = DocumentXml(Path("empty-book.docx"));
-    EXPECT_EQ(TableRows(book), 1); // the header row only
-    EXPECT_FALSE(book.contains("【*"));
+    desktop.fileAnswers = {{Path("empty-book.docx"), 1}, {Path("set.csv"), 1}};
+    for (const char *action : {"Menu_outputResult", "MenuSaveStormSetCsv"})
+        Trigger(w, action);
+    ASSERT_EQ(desktop.messages.size(), 2);
+    for (const auto &message : desktop.messages)
+        EXPECT_EQ(message.text, "没有数据可以保存~\r\n点击“添加”按钮，添加新曲线");
+    EXPECT_TRUE(desktop.fileDialogs.isEmpty());
+
+    // Inputs that compute again show their storm and its totals.
+    w.RainModel.Storm_Time = 120;
+    w.RefreshRainModel();
+    EXPECT_EQ(w.GridModel->rowCount(), 121);
+    EXPECT_TRUE(w.Chart1->label(Label_Overall_Rainfall)->isVisible());
+}
+
+namespace {
+
+// The words of a saved .docx in reading order, one line per paragraph: what a reader sees of
+// its text, whatever the markup around it.
+QStringList DocumentWords(const QString &path)
+{
+    QStringList paragraphs;
+    QXmlStreamReader xml(DocumentXml(path));
+    QString paragraph;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.qualifiedName() == u"w:t")
+            paragraph += xml.readElementText();
+        else if (xml.isEndElement() && xml.qualifiedName() == u"w:p") {
+            paragraphs << paragraph;
+            paragraph.clear();
+        }
+    }
+    return paragraphs;
+}
+
+} // namespace
+
+// The English window writes the book hyetra-cli --lang en --book writes: the same template,
+// texts and tables, word for word, for the start-up storm and for a q-form set in blocks.
+TEST_F(WindowTest, TheEnglishBookIsTheCommandLinesBook)
+{
+    InstallInterfaceLanguage(TLanguage::English);
+    struct Case {
+        const char *name;
+        TDesignStormSettings settings;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"start-up", {}, {}},
+        {"q-form set",
+         {.stepMin = 5, .method = TStormMethod::Block, .returnPeriods = {2, 5}, .qForm = true, .aq = 1602.88},
+         {"--q-form", "--a1", "1602.88", "--P", "2,5", "--method", "block", "--step", "5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        TFormHyetra &w = Window();
+        w.DesignStorm = c.settings;
+        if (c.settings.qForm)
+            w.RainModel.a1 = c.settings.aq / QFactor;
+        w.RefreshRainModel();
+        desktop.fileAnswers = {{Path("window.docx"), 1}};
+        Trigger(w, "Menu_outputResult");
+        ASSERT_TRUE(desktop.messages.isEmpty()) << desktop.messages[0].text.toStdString();
+
+        QProcess cli;
+        cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        cli.start(QCoreApplication::applicationDirPath() + "/../../cli/hyetra-cli",
+                  QStringList{"--lang", "en", "--book", Path("cli.docx")} + c.arguments);
+        ASSERT_TRUE(cli.waitForFinished(30000));
+        ASSERT_EQ(cli.exitCode(), 0);
+        const QStringList words = DocumentWords(Path("window.docx"));
+        EXPECT_GT(words.size(), 100);
+        EXPECT_EQ(words.join('\n').toStdString(), DocumentWords(Path("cli.docx")).join('\n').toStdString());
+        EXPECT_EQ(test::FirstChineseCharacter(words.join('\n').toStdString()), "");
+    }
+    window.reset();
+    InstallInterfaceLanguage(TLanguage::Chinese);
 }
 
 TEST_F(WindowTest, CommandLineFilesEqualTheWindows)
@@ -222,6 +314,8 @@ TEST_F(WindowTest, GroupLinkAndAboutBoxOpenThroughTheDesktop)
     EXPECT_TRUE(desktop.opened[0].startsWith("http://"));
     EXPECT_TRUE(desktop.opened[0].contains("/wpa/qunwpa?idkey="));
     EXPECT_TRUE(w.findChild<QAction *>("Menu_AddQQ")->text().startsWith("加Q群"));
+    // A build that names no group offers none rather than a placeholder.
+    EXPECT_EQ(w.Menu_AddQQ->isVisible(), HasUserGroup());
 }
 
 TEST_F(WindowTest, EverySaveAsksBeforeReplacingAFileUnderTheFinalName)
@@ -302,13 +396,24 @@ TEST_F(WindowTest, ModelFilesHoldTheWholeSetAsTheCommandLineWritesIt)
     const Case cases[] = {
         {"MenuSaveStormSetCsv", "set.csv", StormSetCsvText(storms, {4, '.'})},
         {"MenuSaveSwmm", "set.inp", SwmmInputText(storms, w.DesignStorm, TSwmmRainFormat::Intensity)},
-        {"MenuSaveSeries", "set.txt", StormSeriesText(storms)},
+        {"MenuSaveSeries", "set.tsv", StormSeriesText(storms)},
     };
     for (const Case &c : cases) {
         desktop.fileAnswers = {{Path(c.name), 1}};
         Trigger(w, c.action);
         EXPECT_EQ(ReadFile(Path(c.name)).toStdString(), c.expected) << c.action;
     }
+    // Named after the set, whichever storm is shown; the series not .txt, the models' extension.
+    w.ComboBox_ReturnPeriod->setCurrentIndex(1);
+    desktop.fileDialogs.clear();
+    for (const char *action : {"MenuSaveStormSetCsv", "MenuSaveSwmm", "MenuSaveSeries", "Menu_outputResult"})
+        Trigger(w, action);
+    QStringList offered;
+    for (const TFileDialogSetup &setup : desktop.fileDialogs)
+        offered << setup.fileName;
+    EXPECT_EQ(offered, QStringList({"芝加哥雨型P=2,10年 T=120分 r=0.4.csv", "芝加哥雨型P=2,10年 T=120分 r=0.4.inp",
+                                    "芝加哥雨型P=2,10年 T=120分 r=0.4.tsv",
+                                    "芝加哥雨型计算书P=2,10年 T=120分 r=0.4.docx"}));
     EXPECT_EQ(desktop.opened, QStringList{Path("set.csv")});
     EXPECT_TRUE(desktop.messages.isEmpty());
 

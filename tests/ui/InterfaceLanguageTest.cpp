@@ -119,7 +119,7 @@ TEST_F(EnglishWindowTest, WindowMenusDialogsAndMessagesHoldNoChinese)
     w.RefreshRainModel();
     ASSERT_TRUE(w.PanelStormSet->isVisible());
     ExpectNoChinese(ReadableTexts(&w));
-    EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Time");
+    EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Time\n(min)");
     EXPECT_EQ(w.findChild<QAction *>("Menu_SaveAs1")->text(), "Save rain model as...");
 
     ExpectNoChinese(ReadableTexts(w.FormAddNewRainModel));
@@ -160,6 +160,14 @@ TEST_F(EnglishWindowTest, TablesFilesAndTheManualFollowTheInterface)
     ASSERT_EQ(desktop.fileDialogs.size(), 1);
     EXPECT_EQ(desktop.fileDialogs[0].fileName, "Chicago storm data P=2yr t=120min r=0.4.csv");
     EXPECT_TRUE(ReadFile(Path("data.csv")).startsWith("Time (min),Intensity (mm/min),Cumulative depth (mm)\r\n"));
+    // A set's files are named in English too.
+    w.DesignStorm.returnPeriods = {2, 5};
+    w.RefreshRainModel();
+    Trigger(w, "MenuSaveSwmm");
+    ASSERT_EQ(desktop.fileDialogs.size(), 2);
+    EXPECT_EQ(desktop.fileDialogs[1].fileName, "Chicago design storms P=2,5yr T=120min r=0.4.inp");
+    w.DesignStorm.returnPeriods = {};
+    w.RefreshRainModel();
     for (int label = 0; label < ChartLabelCount; ++label)
         EXPECT_FALSE(HasChinese(w.Chart1->label(static_cast<TChartLabel>(label))->text()));
 

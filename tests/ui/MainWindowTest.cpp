@@ -6,18 +6,23 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QStyle>
 #include <QTest>
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "MakerSettings.h"
 #include "core/Options.h"
 #include "ui/DataGrid.h"
 #include "ui/InterfaceFont.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/RainTableModel.h"
+#include "update/HelpLinks.h"
 
 using namespace hyetra;
 using namespace hyetra::testing;
@@ -47,17 +52,22 @@ int NeededWidth(const QTableView &view, const QString &text)
 TEST_F(WindowTest, StartsWithTheStartUpHyetograph)
 {
     TFormHyetra &w = Window();
-    EXPECT_TRUE(w.windowTitle().startsWith("Hyetra Ver2.02（"));
-    EXPECT_TRUE(w.windowTitle().endsWith("）"));
+    // The address only when the build names one; the unsaved mark's place at the end.
+    EXPECT_TRUE(w.windowTitle().startsWith("Hyetra Ver2.02"));
+    EXPECT_TRUE(w.windowTitle().endsWith("[*]"));
+    EXPECT_EQ(w.windowTitle().contains("（"), *maker::WebUrl != '\0');
     EXPECT_EQ(w.centralWidget()->size(), QSize(800, 480));
 
     ASSERT_EQ(w.GridModel->rowCount(), 121);
-    EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "时间");
-    EXPECT_EQ(w.GridModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨强度");
-    EXPECT_EQ(w.GridModel->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨总量");
-    EXPECT_EQ(w.GridData->columnWidth(0), 40);
-    EXPECT_EQ(w.GridData->columnWidth(1), 70);
-    EXPECT_EQ(w.GridData->columnWidth(2), 70);
+    EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "时间\n(min)");
+    EXPECT_EQ(w.GridModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨强度\n(mm/min)");
+    EXPECT_EQ(w.GridModel->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨总量\n(mm)");
+    // The columns' own widths, or a heading's with its unit where a font needs a pixel more.
+    const int widths[] = {40, 70, 70};
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(w.GridData->columnWidth(column),
+                  std::max(widths[column], w.GridData->horizontalHeader()->sectionSizeHint(column)))
+            << column;
     EXPECT_EQ(w.GridData->verticalHeader()->defaultSectionSize(), 22);
     for (int row : {0, 7, 48, 120})
         EXPECT_EQ(w.GridModel->cellText(row, 0).toInt(), row);
@@ -140,10 +150,11 @@ TEST_F(WindowTest, SeriesSwitchesMirrorEachOtherScaleTheAxesAndAreStored)
     }
 }
 
-TEST_F(WindowTest, ComputationErrorKeepsTableAndChartButRewritesLabels)
+// A failed computation shows nothing of the storm before: the table and the chart are empty,
+// the inputs' labels are rewritten and the totals' labels hidden.
+TEST_F(WindowTest, ComputationErrorClearsTableAndChartAndRewritesLabels)
 {
     TFormHyetra &w = Window();
-    const QString lastDepth = w.GridModel->cellText(120, 2);
     w.RainModel.Storm_Time = 0;
     w.RefreshRainModel();
 
@@ -151,15 +162,13 @@ TEST_F(WindowTest, ComputationErrorKeepsTableAndChartButRewritesLabels)
     EXPECT_EQ(desktop.messages[0].kind, "error");
     EXPECT_EQ(desktop.messages[0].caption, "错误");
     EXPECT_TRUE(desktop.messages[0].text.startsWith("出错："));
-    EXPECT_EQ(w.GridModel->rowCount(), 121);
-    EXPECT_EQ(w.GridModel->cellText(120, 2), lastDepth);
-    EXPECT_EQ(w.Chart1->pointCount(), 121);
-    EXPECT_EQ(w.RainfallPoints->size(), 1u); // the point completed before the division
+    EXPECT_EQ(w.GridModel->rowCount(), 0);
+    EXPECT_EQ(w.Chart1->pointCount(), 0);
+    EXPECT_TRUE(w.RainfallPoints->empty());
     EXPECT_EQ(LabelText(w, Label_T), "降雨历时t=0min");
-    // H of the one point is stored; i kept the old value.
-    EXPECT_EQ(LabelText(w, Label_Overall_Rainfall),
-              "降雨总量H=" + QString::number(w.RainfallPoints->at(0).Rainfall_Intensity, 'f', 4) + "mm");
-    EXPECT_EQ(LabelText(w, Label_Average_Rainfall_Intensity), "平均雨强i=0.5053mm/min");
+    EXPECT_TRUE(w.Chart1->label(Label_T)->isVisible());
+    EXPECT_FALSE(w.Chart1->label(Label_Overall_Rainfall)->isVisible());
+    EXPECT_FALSE(w.Chart1->label(Label_Average_Rainfall_Intensity)->isVisible());
 }
 
 TEST_F(WindowTest, ChartAndTableSelectEachOther)
@@ -284,8 +293,16 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts)
     QStringList titles;
     for (QAction *action : w.menuBar()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, QStringList({"文件(&F)", "功能(&F)", "帮助(&H)"}));
+    EXPECT_EQ(titles, QStringList({"文件(&F)", "功能(&T)", "帮助(&H)"}));
     EXPECT_EQ(w.Menu_Save1->shortcut(), QKeySequence("Ctrl+S"));
+    const struct {
+        const char *action;
+        QKeySequence keys;
+    } shortcuts[] = {{"Menu_NewRainModel", QKeySequence("Ctrl+N")},
+                     {"Menu_Open1", QKeySequence("Ctrl+O")},
+                     {"Menu_help1", QKeySequence(Qt::Key_F1)}};
+    for (const auto &c : shortcuts)
+        EXPECT_EQ(w.findChild<QAction *>(c.action)->shortcut(), c.keys) << c.action;
     const auto *picturePng = w.findChild<QAction *>("PNG1");
     ASSERT_NE(picturePng, nullptr);
     EXPECT_EQ(picturePng->text(), "保存图片(PNG格式)...");
@@ -295,6 +312,42 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts)
                              "MenuSaveDataToExcel", "MenuSaveDataToWord", "BMP1", "JPG1"}) {
         const auto *action = w.findChild<QAction *>(name);
         ASSERT_NE(action, nullptr) << name;
-        EXPECT_TRUE(action->isEnabled()) << name;
+        // A build without a user group hides its item.
+        EXPECT_EQ(action->isEnabled(), QString(name) != "Menu_AddQQ" || HasUserGroup()) << name;
     }
+
+    // In either language no two menus answer the same Alt key.
+    for (const TLanguage language : {TLanguage::Chinese, TLanguage::English}) {
+        InstallInterfaceLanguage(language);
+        window.reset();
+        QSet<QChar> keys;
+        for (QAction *action : Window().menuBar()->actions()) {
+            const qsizetype amp = action->text().indexOf('&');
+            ASSERT_GE(amp, 0) << action->text().toStdString();
+            const QChar key = action->text().at(amp + 1).toUpper();
+            EXPECT_FALSE(keys.contains(key)) << action->text().toStdString();
+            keys.insert(key);
+        }
+    }
+    InstallInterfaceLanguage(TLanguage::Chinese);
+    window.reset();
+}
+
+// The depth axis writes its ticks as numbers are written: 25 and 12.5, never 25.000.
+TEST_F(WindowTest, DepthTicksCarryNoTrailingZeros)
+{
+    TFormHyetra &w = Window();
+    for (const double T : {120.0, 1.0}) {
+        w.RainModel.Storm_Time = T;
+        w.RefreshRainModel();
+        w.Chart1->replotNow();
+        const QVector<QString> labels = w.Chart1->plot()->yAxis2->tickVectorLabels();
+        ASSERT_GT(labels.size(), 2) << T;
+        for (const QString &label : labels)
+            EXPECT_FALSE(label.contains('.') && label.endsWith('0')) << label.toStdString();
+    }
+    // A one-minute storm's few millimetres get ticks between whole numbers, with their decimals.
+    const QVector<QString> small = w.Chart1->plot()->yAxis2->tickVectorLabels();
+    EXPECT_TRUE(std::any_of(small.begin(), small.end(), [](const QString &label) { return label.contains('.'); }))
+        << QStringList(small.toList()).join(' ').toStdString();
 }

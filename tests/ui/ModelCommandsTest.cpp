@@ -122,7 +122,9 @@ TEST_F(WindowTest, OpeningAFileReplacesTheModelAndRecomputes)
         EXPECT_EQ(w.RainModelFileName, Path(c.name)) << c.name;
     }
     EXPECT_EQ(desktop.fileDialogs.last().title, "打开雨型");
-    EXPECT_TRUE(desktop.messages.isEmpty());
+    // The changed T before each opening is asked about (and dropped); nothing else is said.
+    EXPECT_EQ(MessagesOf("save").size(), 2);
+    EXPECT_EQ(desktop.messages.size(), 2);
 
     // "保存雨型" now rewrites the opened file, extension and all.
     w.Menu_Save1Click();

@@ -51,6 +51,8 @@ TEST(AboutBoxTest, ShowsVersionAndOpensTheLinkWhileStayingOpen)
         EXPECT_TRUE(form.Label2->font().bold());
         EXPECT_EQ(form.LabelVersion->text(), QStringLiteral("版本：Ver2.02"));
         EXPECT_TRUE(form.LinkLabel1->text().contains(QString::fromUtf8(maker::WebUrl)));
+        // No address, no empty link.
+        EXPECT_EQ(form.LinkLabel1->isVisible(), *maker::WebUrl != '\0');
         emit form.LinkLabel1->linkActivated(QString::fromUtf8(maker::WebUrl));
         stayedOpen = form.isVisible();
     });
@@ -72,6 +74,8 @@ TEST(AboutBoxTest, ShowsVersionAndOpensTheLinkWhileStayingOpen)
 
 TEST(AboutBoxTest, EnterAfterAClickOnTheLinkClosesTheBox)
 {
+    if (!*maker::WebUrl)
+        GTEST_SKIP() << "this build names no address, so the box shows no link to click";
     int opened = 0;
     bool closedByEnter = false;
     ShowAndThen(QStringLiteral("2.02"), [&](const QUrl &) { ++opened; }, [&](TFormAbout &form) {
