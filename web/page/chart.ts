@@ -142,7 +142,9 @@ export class HyetographChart {
             if (this.zoom && !event.target && this.drawn?.frame.contains(event.offsetX, event.offsetY))
                 this.panning = { x: event.offsetX, range: this.zoom };
         });
-        zr.on('mouseup', () => (this.panning = null));
+        zr.on('mouseup', () => {
+            this.panning = null;
+        });
         this.chart.on('legendselectchanged', (event: unknown) => {
             const { selected } = event as { selected: Record<string, boolean> };
             for (const [caption, shown] of Object.entries(selected))

@@ -46,7 +46,6 @@ class Page {
     private readonly print = new PrintView(element('print-view'));
 
     constructor(private readonly hyetra: Core, private options: PageOptions, private readonly status: StatusNote) {
-        element<HTMLSelectElement>('language').value = this.options.language;
         this.wire();
     }
 
@@ -71,6 +70,8 @@ class Page {
             await this.compute(startUp, defaultOptions(), DefaultModelFileName);
         if (linked !== undefined)
             forgetLink();
+        // The controls wait for a model to act on.
+        document.querySelectorAll('[inert]').forEach(part => part.removeAttribute('inert'));
     }
 
     private facadeOptions(options = this.options): FacadeOptions {
@@ -187,11 +188,6 @@ class Page {
             const row = (event.target as HTMLElement).closest('tbody tr');
             if (row)
                 this.select([...row.parentElement!.children].indexOf(row));
-        });
-        element('language').addEventListener('change', async event => {
-            const language = (event.target as HTMLSelectElement).value as LanguageChoice;
-            if (!await this.changeOptions({ ...this.options, language }))
-                (event.target as HTMLSelectElement).value = this.options.language;
         });
         for (const [id, key] of [['overall-shown', 'overallShown'], ['intensity-shown', 'intensityShown']] as const)
             element<HTMLInputElement>(id).addEventListener('change', event => {
@@ -351,6 +347,7 @@ class Page {
         const form = element<HTMLFormElement>('options-form');
         const field = (name: string) => form.elements.namedItem(name) as HTMLInputElement;
         const unit = form.elements.namedItem('intensityUnit') as HTMLSelectElement;
+        const language = form.elements.namedItem('language') as HTMLSelectElement;
         unit.replaceChildren(...IntensityUnits.map(u => new Option(u.text, u.token)));
         this.options.labels.forEach((shown, k) => (field(`label${k}`).checked = shown));
         field('overallShown').checked = this.options.overallShown;
@@ -358,6 +355,7 @@ class Page {
         field('precision').value = String(this.options.precision);
         field('calcByShow').checked = this.options.calcByShow;
         unit.value = this.options.intensityUnit;
+        language.value = this.options.language;
         form.onsubmit = async event => {
             event.preventDefault();
             if ((event.submitter as HTMLButtonElement | null)?.value === 'cancel') {
@@ -371,7 +369,7 @@ class Page {
                 precision: field('precision').valueAsNumber,
                 calcByShow: field('calcByShow').checked,
                 intensityUnit: unit.value,
-                language: this.options.language,
+                language: language.value as LanguageChoice,
             };
             if (await this.changeOptions(options))
                 dialog.close();

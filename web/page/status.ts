@@ -4,7 +4,7 @@ import { tr, trArgs } from './language';
 
 const Loading = '正在加载计算程序…';
 const Busy = '正在计算…';
-const CannotStart = '本页无法计算：此浏览器不能启动 WebAssembly（可能被管理策略禁用，或浏览器版本过旧）。请换用新版的 Chrome、Edge 或 Firefox，或请管理员允许 WebAssembly。';
+const CannotStart = '本页无法计算：它的计算程序（WebAssembly）未能启动。浏览器可能被管理策略禁用了 WebAssembly，或者版本过旧：请换用新版的 Chrome、Edge 或 Firefox，或请管理员允许 WebAssembly。';
 const Reason = '原因：%1';
 
 export class StatusNote {

@@ -165,6 +165,15 @@ async function message() {
     return page.$eval('#message-text', text => text.textContent);
 }
 
+// Chooses the page's language in 设置, as a person does.
+async function chooseLanguage(language) {
+    await page.click('#show-options');
+    await page.waitForSelector('#options-dialog[open]');
+    await page.select('#options-form [name="language"]', language);
+    await page.click('#options-ok');
+    await page.waitForSelector('#options-dialog:not([open])');
+}
+
 async function screenshot(name) {
     if (!screenshots)
         return;
@@ -394,7 +403,7 @@ function chineseOnPage() {
 }
 
 test('in English: the page, the labels and the files as hyetra-cli --lang en writes them, kept over a reload', async () => {
-    await page.select('#language', 'en');
+    await chooseLanguage('en');
     const [overall, average] = cli('--lang', 'en', '--summary').toString('utf8').split('\r\n');
     const check = async () => {
         assert.deepEqual(await chartLabels(), ['Return period P=2 yr', 'Duration t=120 min', 'Peak ratio r=0.4', overall, average]);
@@ -415,7 +424,7 @@ test('in English: the page, the labels and the files as hyetra-cli --lang en wri
     assert.doesNotMatch(await message(), /[\u4e00-\u9fff]/);
     await page.click('#message-ok');
     await page.click('#model-cancel');
-    await page.select('#language', 'zh');
+    await chooseLanguage('zh');
     assert.equal((await chartLabels())[0], '重现期   P=2年');
     assert.equal(await page.$eval('#new-model', button => button.textContent), '新建雨型');
 });
@@ -487,20 +496,22 @@ test('hovering shows t, i and H beside the pointer; the wheel zooms the time axi
     const box = await (await page.$('#chart')).boundingBox();
     const [left, right] = [box.x + 70, box.x + box.width - 80];
     const [header, ...rows] = csvRows(cli());
-    // The row under the pointer at the plot's left edge, at the depth bars' top.
-    const rowAtLeftEdge = async () => {
-        for (let dx = 1; dx <= 12; ++dx) {
-            await page.mouse.move(left + dx, box.y + 24);
+    // The tooltip of the depth bar nearest `share` of the plot's width, at the bars' top end.
+    const tipAt = async share => {
+        for (const dx of [0, -1, 1, -2, 2, -3, 3]) {
+            await page.mouse.move(left + share * (right - left) + dx, box.y + 24);
             const tip = await page.$eval('.chart-tip', tip => (tip.hidden ? null : tip.textContent));
             if (tip !== null)
                 return tip;
         }
         return null;
     };
-    const atStart = await rowAtLeftEdge();
-    const row = rows.find(cells => atStart === cells.map((text, k) => `${header[k]}: ${text}`).join('\n'));
-    assert.ok(row, `tooltip ${atStart}`);
-    assert.ok(Number(row[0]) <= 1, `row ${row[0]} at the left edge`);
+    const minuteAt = async share => Number((await tipAt(share))?.split('\n')[0].split(': ')[1]);
+    const quarter = 30.5 / 121;   // the 30th minute, unzoomed
+    const tip = await tipAt(quarter);
+    const row = rows.find(cells => tip === cells.map((text, k) => `${header[k]}: ${text}`).join('\n'));
+    assert.ok(row, `tooltip ${tip}`);
+    assert.ok(Math.abs(Number(row[0]) - 30) <= 1, `row ${row[0]} under the 30th minute`);
 
     await page.mouse.move(0, 0);
     const unmoved = await page.screenshot({ clip: box });
@@ -508,8 +519,10 @@ test('hovering shows t, i and H beside the pointer; the wheel zooms the time axi
     await page.mouse.move(left + (right - left) * (60.5 / 121), box.y + box.height / 2);
     for (let k = 0; k < 3; ++k)
         await page.mouse.wheel({ deltaY: -100 });
-    const zoomed = Number((await rowAtLeftEdge()).split('\n')[0].split(': ')[1]);
-    assert.ok(zoomed >= 25 && zoomed <= 33, `row ${zoomed} at the left edge when zoomed`);
+    const zoomed = await minuteAt(quarter);
+    assert.ok(zoomed >= 42 && zoomed <= 48, `row ${zoomed} a quarter in when zoomed`);
+    const leftEdge = await minuteAt(0.01);
+    assert.ok(leftEdge >= 27 && leftEdge <= 33, `row ${leftEdge} at the left edge when zoomed`);
 
     // The first label, dragged away, then 复位图表.
     await page.mouse.move(box.x + 110, box.y + 102);
@@ -519,6 +532,7 @@ test('hovering shows t, i and H beside the pointer; the wheel zooms the time axi
     await page.mouse.move(0, 0);
     assert.ok(!(await page.screenshot({ clip: box })).equals(unmoved));
     await page.click('#reset-chart');
+    assert.ok(Math.abs(await minuteAt(quarter) - 30) <= 1);
     await page.mouse.move(0, 0);
     await page.evaluate(() => new Promise(requestAnimationFrame));
     assert.ok((await page.screenshot({ clip: box })).equals(unmoved), 'the chart is not as it started');
@@ -535,8 +549,8 @@ test('switching the formula form converts the typed A1 or Aq, and back gives the
     for (const [typed, form, converted] of [['10', 'q', '1670'], ['334', 'i', '2'], ['9.5981', 'q', '1602.8827'],
         ['1602.8827', 'i', '9.5981'], ['1e3', 'i', '5.98802395209581']]) {
         const other = form === 'q' ? 'i' : 'q';
-        await switchTo(other, await page.$eval(a1, field => field.value));
         await page.$eval(a1, field => (field.value = ''));
+        await switchTo(other, '');
         await page.type(a1, typed);
         await switchTo(form, converted);
         await switchTo(other, typed);
@@ -616,14 +630,15 @@ test('never blank: the loading note in the page\'s language, and why the page ca
     assert.equal((await chartLabels())[0], 'Return period P=2 yr');
     assert.equal(await page.$eval('#status-note', note => note.hidden), true);
 
-    // A browser whose WebAssembly is switched off (a policy, an old browser).
+    // A browser whose WebAssembly is switched off (a policy, an old browser), in Chinese again.
+    await page.evaluate(() => localStorage.clear());
     const blocked = await browser.newPage();
     try {
         await blocked.evaluateOnNewDocument(() => delete globalThis.WebAssembly);
         await blocked.goto(pageUrl);
         await blocked.waitForSelector('#status-note.failed:not([hidden])');
         const note = await blocked.$eval('#status-note', note => note.textContent);
-        assert.match(note, /不能启动 WebAssembly/);
+        assert.match(note, /计算程序（WebAssembly）未能启动/);
         assert.match(note, /WebAssembly is not available/);
     } finally {
         await blocked.close();
@@ -637,7 +652,7 @@ test('layout: a phone\'s viewport, a favicon, 800 × 600 without a cut column, t
 
     for (const [width, height, language] of [[800, 600, 'zh'], [800, 600, 'en'], [1366, 768, 'en']]) {
         await page.setViewport({ width, height });
-        await page.select('#language', language);
+        await chooseLanguage(language);
         await page.waitForFunction(language => document.documentElement.lang.startsWith(language), {}, language);
         await page.evaluate(() => new Promise(requestAnimationFrame));
         const where = `${width} × ${height} in ${language}`;
@@ -662,7 +677,7 @@ test('layout: a phone\'s viewport, a favicon, 800 × 600 without a cut column, t
     await page.setViewport({ width: 1100, height: 640 });
 
     // The marked row reads well: a table row and, in a set, a summary row.
-    await page.select('#language', 'zh');
+    await chooseLanguage('zh');
     await page.click('#table .grid-row:nth-child(3)');
     assert.ok(await contrastOf('#table .grid-row.marked > div') >= 4.5);
     await submitModelForm({ returnPeriods: '2,5' });
