@@ -97,11 +97,13 @@ async function chartLabels() {
 }
 
 // The rows the table has drawn, as texts.
-function tableRows() {
+async function tableRows() {
+    await page.waitForSelector('#table .grid-row');
     return page.$$eval('#table .grid-row', rows => rows.map(row => [...row.children].map(cell => cell.textContent)));
 }
 
-function tableHeader() {
+async function tableHeader() {
+    await page.waitForSelector('#table .grid-head > div');
     return page.$eval('#table .grid-head', head => [...head.children].map(cell => cell.textContent));
 }
 
@@ -619,7 +621,7 @@ test('never blank: the loading note in the page\'s language, and why the page ca
         const loaded = page.reload();
         await page.waitForSelector('#status-note:not([hidden])');
         assert.equal(await page.$eval('#status-note', note => note.textContent), 'Loading the calculation engine…');
-        assert.equal(await page.$eval('#new-model', button => button.textContent), 'New rain model');
+        assert.equal(await page.$eval('#new-model', button => button.textContent), 'New model');
         assert.equal(await page.evaluate(() => getComputedStyle(document.body).visibility), 'visible');
         release();
         await loaded;
@@ -665,13 +667,14 @@ test('layout: a phone\'s viewport, a favicon, 800 × 600 without a cut column, t
             return {
                 sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
                 cut: heads.filter(head => head.getBoundingClientRect().right > visibleRight + 0.5).map(head => head.textContent),
-                toolbarRows: new Set(tops.map(Math.round)).size,
+                // Items of one row differ in height by a few pixels.
+                wrapped: tops.filter(top => top > Math.min(...tops) + 10).length,
             };
         });
         assert.equal(layout.sideways, 0, `${where}: the page scrolls sideways`);
         assert.deepEqual(layout.cut, [], `${where}: columns cut`);
         if (width === 1366)
-            assert.equal(layout.toolbarRows, 1, `${where}: the toolbar takes ${layout.toolbarRows} rows`);
+            assert.equal(layout.wrapped, 0, `${where}: ${layout.wrapped} toolbar items wrapped to another row`);
         await screenshot(`layout-${width}-${language}.png`);
     }
     await page.setViewport({ width: 1100, height: 640 });
