@@ -329,6 +329,8 @@ export class HyetographChart {
             xAxis: {
                 type: 'value', min: xRange[0], max: xRange[1], name: tr('降雨历时(min)'), nameLocation: 'middle',
                 nameGap: 28, nameTextStyle: axisName, splitLine: { lineStyle: { color: GridColour, type: 'dotted' } },
+                // A zoomed range's ends are no round minutes.
+                axisLabel: { showMinLabel: this.zoom ? false : null, showMaxLabel: this.zoom ? false : null },
             },
             yAxis: [
                 {

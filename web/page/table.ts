@@ -4,7 +4,7 @@ import type { RowTexts } from './storms';
 
 const RowHeight = 22;
 const Overscan = 8;
-const CellPadding = 16;
+const CellPadding = 17;   // 8 px each side and the 1 px rule between columns
 // Where a header may wrap: at blanks, and beside any CJK character.
 const HeaderBreaks = /\s+|(?<=[\u3000-\u9fff\uff00-\uffef])|(?=[\u3000-\u9fff\uff00-\uffef])/;
 
