@@ -181,7 +181,7 @@ TFacadeModelFile ModelFileFromForm(const TFacadeForm &form, const std::string &l
 std::string FirstParameterInForm(const std::string &typed, const std::string &formulaForm)
 {
     if (formulaForm != "i" && formulaForm != "q")
-        throw std::invalid_argument("unknown formula form '" + formulaForm + "'");
+        return typed;
     double value = 0;
     try {
         value = ParseFloat(typed, DecimalPoint);

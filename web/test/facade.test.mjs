@@ -227,6 +227,14 @@ test('a q-form model computes with Aq as typed: its SWMM project and series are 
     assertBytes(textFile(hyetra.stormSeries(file.text, defaults)), cliFile('--series', ...args));
 });
 
+test('switching the form\'s formula form converts the first parameter; what is not a number stays as typed', () => {
+    for (const [typed, form, shown] of [
+        ['10', 'q', '1670'], ['1670', 'i', '10'], ['9.5981', 'q', '1602.8827'], ['1e3', 'i', '5.98802395209581'],
+        [' 2 ', 'q', '334'], ['-1', 'q', '-167'], ['', 'q', ''], ['7,5', 'q', '7,5'], ['abc', 'i', 'abc'], ['10', 'x', '10'],
+    ])
+        assert.equal(hyetra.firstParameterInForm(typed, form), shown, `${typed} to ${form}`);
+});
+
 test('the form refuses as the window\'s dialog does: first problem, its field', () => {
     const { form } = compute(modelText());
     for (const [change, error, focus] of [
