@@ -27,7 +27,7 @@ let downloads;
 let downloadSession;   // the browser's CDP session, which reports each download's progress
 let browser;
 let page;
-const leaks = [];      // requests that would have left the machine
+const leaks = [];      // requests that would have left the machine, files the site lacks, page errors
 const requested = [];  // every request the page made
 let coreHeld = null;   // while set, a promise that the request for the core's script waits for
 
@@ -63,6 +63,11 @@ before(async () => {
         }
     });
     page.on('pageerror', error => leaks.push(`page error: ${error.message}`));
+    // A file the page asks for and the site lacks.
+    page.on('requestfailed', request => {
+        if (request.url().startsWith('file:') && request.failure()?.errorText === 'net::ERR_FILE_NOT_FOUND')
+            leaks.push(`missing: ${request.url()}`);
+    });
 });
 
 after(async () => {
@@ -521,6 +526,8 @@ test('hovering shows t, i and H beside the pointer; the wheel zooms the time axi
     await page.mouse.move(left + (right - left) * (60.5 / 121), box.y + box.height / 2);
     for (let k = 0; k < 3; ++k)
         await page.mouse.wheel({ deltaY: -100 });
+    const frame = () => page.evaluate(() => new Promise(requestAnimationFrame));   // the chart draws in the next frame
+    await frame();
     const zoomed = await minuteAt(quarter);
     assert.ok(zoomed >= 42 && zoomed <= 48, `row ${zoomed} a quarter in when zoomed`);
     const leftEdge = await minuteAt(0.01);
@@ -534,9 +541,10 @@ test('hovering shows t, i and H beside the pointer; the wheel zooms the time axi
     await page.mouse.move(0, 0);
     assert.ok(!(await page.screenshot({ clip: box })).equals(unmoved));
     await page.click('#reset-chart');
+    await frame();
     assert.ok(Math.abs(await minuteAt(quarter) - 30) <= 1);
     await page.mouse.move(0, 0);
-    await page.evaluate(() => new Promise(requestAnimationFrame));
+    await frame();
     assert.ok((await page.screenshot({ clip: box })).equals(unmoved), 'the chart is not as it started');
 });
 
@@ -619,7 +627,8 @@ test('never blank: the loading note in the page\'s language, and why the page ca
     coreHeld = new Promise(resolve => (release = resolve));
     try {
         const loaded = page.reload();
-        await page.waitForSelector('#status-note:not([hidden])');
+        // Until page.js has run, the page shows nothing.
+        await page.waitForSelector('html:not(.starting) #status-note:not([hidden])');
         assert.equal(await page.$eval('#status-note', note => note.textContent), 'Loading the calculation engine…');
         assert.equal(await page.$eval('#new-model', button => button.textContent), 'New model');
         assert.equal(await page.evaluate(() => getComputedStyle(document.body).visibility), 'visible');
