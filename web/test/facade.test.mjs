@@ -186,7 +186,8 @@ test('a bad value gets the message hyetra-cli gives for the same file', () => {
 });
 
 test('a step SWMM cannot take leaves the table and says why', () => {
-    const text = modelText({ 时段: 0.1234 });
+    // In blocks, which take a step that does not divide T.
+    const text = modelText({ 时段: 0.1234, 计算方法: 'block' });
     assert.notEqual(compute(text).csv, '');
     const project = hyetra.swmmProject(text, defaults);
     assert.equal(project.text, '');
