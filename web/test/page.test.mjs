@@ -686,6 +686,13 @@ test('layout: a phone\'s viewport, a favicon, 800 × 600 without a cut column, t
             assert.equal(layout.wrapped, 0, `${where}: ${layout.wrapped} toolbar items wrapped to another row`);
         await screenshot(`layout-${width}-${language}.png`);
     }
+    // A set's summary at 800 × 600 in English: its headers wrap rather than scroll.
+    await page.setViewport({ width: 800, height: 600 });
+    await submitModelForm({ returnPeriods: '2,5,10,100' });
+    await page.waitForFunction(() => !document.getElementById('set-panel').hidden);
+    assert.deepEqual(await page.evaluate(() => [document.documentElement.scrollWidth - document.documentElement.clientWidth,
+        document.getElementById('set-panel').scrollWidth - document.getElementById('set-panel').clientWidth]), [0, 0]);
+    await screenshot('layout-800-en-set.png');
     await page.setViewport({ width: 1100, height: 640 });
 
     // The marked row reads well: a table row and, in a set, a summary row.
