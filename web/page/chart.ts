@@ -135,7 +135,8 @@ export class HyetographChart {
             if (!this.drawn || !this.drawn.frame.contains(event.offsetX, event.offsetY))
                 return;
             event.event.preventDefault();
-            this.zoomAt(event.offsetX, event.wheelDelta > 0 ? WheelZoom : 1 / WheelZoom);
+            // In notches (zrender's): a mouse sends whole ones, a touchpad many small steps.
+            this.zoomAt(event.offsetX, WheelZoom ** Math.max(-1, Math.min(1, event.wheelDelta)));
         });
         // A drag on the plot (not on a label or the legend) pans a zoomed time axis.
         zr.on('mousedown', (event: { offsetX: number; offsetY: number; target?: unknown }) => {
