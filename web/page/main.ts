@@ -449,6 +449,11 @@ async function startPage(): Promise<void> {
         return;
     }
     status.busy(false);
+    // A call the worker could not answer (it stopped, or the facade threw) is said, not lost.
+    window.addEventListener('unhandledrejection', event => {
+        const reason = event.reason instanceof Error ? event.reason.message : String(event.reason);
+        showMessage(`${tr('出错：')}${reason}`);
+    });
     await new Page(core, options, status).start();
 }
 
