@@ -641,6 +641,22 @@ test('never blank: the loading note in the page\'s language, and why the page ca
     assert.equal((await chartLabels())[0], 'Return period P=2 yr');
     assert.equal(await page.$eval('#status-note', note => note.hidden), true);
 
+    // A browser too old for page.js: a note in both languages, and after a while the page with a
+    // note that it has not started.
+    const old = await browser.newPage();
+    try {
+        await old.setRequestInterception(true);
+        old.on('request', request => (request.url().endsWith('/page.js')
+            ? request.respond({ contentType: 'text/javascript', body: 'class { a syntax error' }) : request.continue()));
+        await old.goto(pageUrl);
+        assert.equal(await old.$eval('#starting-note', note => [getComputedStyle(note).visibility, note.textContent].join(' ')),
+            'visible 正在加载… Loading…');
+        await old.waitForFunction(() => getComputedStyle(document.body).visibility === 'visible', { timeout: 20_000 });
+        assert.match(await old.$eval('#not-started', note => getComputedStyle(note).display), /block/);
+    } finally {
+        await old.close();
+    }
+
     // A browser whose WebAssembly is switched off (a policy, an old browser), in Chinese again.
     await page.evaluate(() => localStorage.clear());
     const blocked = await browser.newPage();
