@@ -50,19 +50,23 @@ emcmake cmake -S "$root/web" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 echo "Built $build/hyetra.js"
 
-# The page: TypeScript checked and bundled by esbuild into site/, beside the module it calls, so
-# the folder works as file:// and from any static server. npm ci installs the lockfile's packages.
+# The page: TypeScript checked and bundled by esbuild into site/, with the module it calls as the
+# source of its worker (hyetra-core.js), so the folder works as file:// and from any static
+# server. npm ci installs the lockfile's packages.
 site=$build/site
 if [[ ! -d $root/web/node_modules ]]; then
   (cd "$root/web" && npm ci --no-audit --no-fund)
 fi
 mkdir -p "$site"
+bundle=(npx --no-install esbuild --bundle --minify --format=iife --target=es2020 --log-level=warning)
 (cd "$root/web" && npx --no-install tsc -p tsconfig.json &&
-  npx --no-install esbuild page/main.ts --bundle --minify --format=iife --target=es2020 --log-level=warning \
-    --outfile="$site/page.js")
-cp "$root/web/page/index.html" "$root/web/page/page.css" "$build/hyetra.js" "$site/"
-# The page's English: the desktop's catalog.
-node "$root/web/tools/pageCatalog.mjs" "$root/translations/hyetra_en.ts" "$site/catalog.js"
+  "${bundle[@]}" page/main.ts --outfile="$site/page.js" &&
+  "${bundle[@]}" page/coreWorker.ts --outfile="$build/coreWorker.js")
+node "$root/web/tools/coreScript.mjs" "$build/hyetra.js" "$build/coreWorker.js" "$site/hyetra-core.js"
+cp "$root/web/page/index.html" "$root/web/page/page.css" "$root/resources/icons/hyetra.png" "$site/"
+# The page's English: the desktop's catalog, and the page's own texts.
+node "$root/web/tools/pageCatalog.mjs" "$root/translations/hyetra_en.ts" "$root/web/page/pageTexts.en.json" \
+  "$site/catalog.js"
 
 # The manuals, as the desktop build typesets them (its Qt program; setup.sh installs what it needs).
 desktop=${HYETRA_BUILD_DIR:-$root/build}

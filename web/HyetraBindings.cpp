@@ -1,5 +1,6 @@
 // The facade as the page's JavaScript sees it (embind): createHyetra() resolves to a module
 // with startUpModelText(), computeStorms(bytes, options), modelFileFromForm(form),
+// firstParameterInForm(typed, formulaForm),
 // swmmProject(bytes, options), stormSeries(bytes, options), wordTableDocument(bytes, options,
 // stormIndex) and calcBookDocument(bytes, options, chart). Model bytes are a Uint8Array or a
 // string (its UTF-8).
@@ -108,6 +109,7 @@ EMSCRIPTEN_BINDINGS(hyetra)
     function("startUpModelText", &StartUpModelText);
     function("computeStorms", &ComputeStormsOf);
     function("modelFileFromForm", &ModelFileFromForm);
+    function("firstParameterInForm", &FirstParameterInForm);
     function("swmmProject", &SwmmProjectOf);
     function("stormSeries", &StormSeriesOf);
     function("wordTableDocument", &WordTableDocumentOf);

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "core/DesignStorm.h"
+#include "core/IntensityUnit.h"
 #include "core/LabelTexts.h"
 #include "core/Messages.h"
+#include "core/Numbers.h"
 #include "core/ModelForm.h"
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
@@ -174,6 +176,19 @@ TFacadeModelFile ModelFileFromForm(const TFacadeForm &form, const std::string &l
     } catch (const std::exception &e) {
         return {.error = MessageOf(e, language)};
     }
+}
+
+std::string FirstParameterInForm(const std::string &typed, const std::string &formulaForm)
+{
+    if (formulaForm != "i" && formulaForm != "q")
+        return typed;
+    double value = 0;
+    try {
+        value = ParseFloat(typed, DecimalPoint);
+    } catch (const ConversionError &) {
+        return typed;
+    }
+    return FormatGeneral(formulaForm == "q" ? value * QFactor : value / QFactor, DecimalPoint);
 }
 
 TFacadeText SwmmProject(std::string_view modelFileBytes, const TFacadeOptions &options)

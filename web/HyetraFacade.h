@@ -81,6 +81,12 @@ TFacadeStorms ComputeStorms(std::string_view modelFileBytes, const TFacadeOption
 // ("zh", "en").
 TFacadeModelFile ModelFileFromForm(const TFacadeForm &form, const std::string &language);
 
+// The form's first parameter after its formula form is switched to `formulaForm` ("q": A1
+// typed in the i form becomes Aq, ×167; "i": Aq becomes A1, ÷167), written in the general
+// format. A text that is not a number is left as typed, for the form's check to name, and so
+// is any text for a form other than "i" and "q".
+std::string FirstParameterInForm(const std::string &typed, const std::string &formulaForm);
+
 // The SWMM project of every storm (hyetra-cli --swmm), in the options' SWMM format; some steps
 // that the table takes SWMM refuses, with a message.
 TFacadeText SwmmProject(std::string_view modelFileBytes, const TFacadeOptions &options);

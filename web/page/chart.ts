@@ -1,11 +1,12 @@
 // The hyetograph as the desktop draws it: intensity curves on the left axis, the cumulative
 // depth as bars hanging from the inverted right axis, and the five labels, which can be dragged.
-// ECharts draws what chartGeometry.ts makes of the storm at the chart's size.
+// ECharts draws what chartGeometry.ts makes of the storm at the chart's size. The wheel zooms
+// the time axis and a drag pans it; hovering shows the row's texts.
 import { LineChart } from 'echarts/charts';
 import { GridComponent, LegendPlainComponent } from 'echarts/components';
 import * as echarts from 'echarts/core';
 import { CanvasRenderer } from 'echarts/renderers';
-import { barRects, DrawnStorm, drawnCurve, Frame, Grid, pointRects } from './chartGeometry';
+import { barRects, DrawnStorm, drawnCurve, Frame, Grid, pannedRange, pointRects, rowsInRange, zoomedRange } from './chartGeometry';
 import { tr, trArgs } from './language';
 import type { PageOptions } from './options';
 import type { Storm } from './storms';
@@ -28,6 +29,9 @@ const MostPointMarks = 500;   // more points than this draw as a bare line
 const PointMarkerSize = 5;
 const PointMarkSize = 7;
 const MarkedBarWidth = 3;     // a marked bar shows at least this wide
+const WheelZoom = 0.8;        // the span a wheel notch zooms in to
+const NarrowestSteps = 10;    // the fewest steps a zoom shows
+const TipOffset = 14;         // the tooltip's distance from the pointer, in pixels
 
 // Rectangles filled in one go (a colour's bars, the curve's point markers), given as x, y,
 // width, height in turn.
@@ -68,6 +72,12 @@ export class HyetographChart {
     private drawn: DrawnStorm | null = null;
     private marked = -1;
     private hovered = -1;
+    // Storms hidden from the legend, by caption: they stay hidden whichever storm is shown.
+    private readonly hiddenStorms = new Set<string>();
+    private fullRange: [number, number] = [0, 1];
+    private zoom: [number, number] | null = null;   // the time range shown, null for all of it
+    private panning: { x: number; range: [number, number] } | null = null;
+    private readonly tip: HTMLElement;
     // The bars, drawn beside ECharts' series: a bar series of a week of minutes costs ECharts
     // tens of milliseconds to lay out and paint, these a few.
     private readonly bars = BarPalette.map(colour => new RectsShape({ z: 1, silent: true, style: { fill: colour }, shape: { rects: new Float32Array(0) } }));
@@ -98,8 +108,16 @@ export class HyetographChart {
         [...this.bars, this.pointMarkers, ...this.labels].forEach(element => zr.add(element));
         zr.add(this.barMark);
         zr.add(this.pointMark);
+        this.tip = host.appendChild(document.createElement('div'));
+        this.tip.className = 'chart-tip';
+        this.tip.hidden = true;
         zr.on('mousemove', (event: { offsetX: number; offsetY: number }) => {
+            if (this.panning) {
+                this.pan(event.offsetX);
+                return;
+            }
             const row = this.drawn ? this.drawn.rowAt(event.offsetX, event.offsetY) : -1;
+            this.showTip(row, event.offsetX, event.offsetY);
             if (row === this.hovered)
                 return;
             this.hovered = row;
@@ -109,8 +127,40 @@ export class HyetographChart {
         });
         zr.on('globalout', () => {
             this.hovered = -1;
+            this.panning = null;
+            this.showTip(-1, 0, 0);
             this.placeMarks();
         });
+        zr.on('mousewheel', (event: { offsetX: number; offsetY: number; wheelDelta: number; event: Event }) => {
+            if (!this.drawn || !this.drawn.frame.contains(event.offsetX, event.offsetY))
+                return;
+            event.event.preventDefault();
+            // In notches (zrender's): a mouse sends whole ones, a touchpad many small steps.
+            this.zoomAt(event.offsetX, WheelZoom ** Math.max(-1, Math.min(1, event.wheelDelta)));
+        });
+        // A drag on the plot (not on a label or the legend) pans a zoomed time axis.
+        zr.on('mousedown', (event: { offsetX: number; offsetY: number; target?: unknown }) => {
+            if (this.zoom && !event.target && this.drawn?.frame.contains(event.offsetX, event.offsetY))
+                this.panning = { x: event.offsetX, range: this.zoom };
+        });
+        zr.on('mouseup', () => {
+            this.panning = null;
+        });
+        this.chart.on('legendselectchanged', (event: unknown) => {
+            const { selected } = event as { selected: Record<string, boolean> };
+            for (const [caption, shown] of Object.entries(selected))
+                if (shown)
+                    this.hiddenStorms.delete(caption);
+                else
+                    this.hiddenStorms.add(caption);
+        });
+    }
+
+    // The whole storm again, and the labels where they started.
+    resetView(): void {
+        this.zoom = null;
+        this.labels.forEach((label, k) => label.attr({ x: Grid.left + LabelStartOffset, y: LabelStartTops[k] }));
+        this.drawSoon();
     }
 
     // Shows `input` from the next frame on. The page around the chart (the table beside it) may
@@ -149,6 +199,41 @@ export class HyetographChart {
         return Uint8Array.from(atob(url.slice(url.indexOf(',') + 1)), c => c.charCodeAt(0));
     }
 
+    private zoomAt(x: number, factor: number): void {
+        const frame = this.drawn!.frame;
+        const { times } = this.drawn!.storm;
+        const step = times.length > 1 ? (this.fullRange[1] - this.fullRange[0]) / times.length : 1;
+        this.zoom = zoomedRange(this.fullRange, frame.xRange, frame.time(x), factor, NarrowestSteps * step);
+        this.drawSoon();
+    }
+
+    private pan(x: number): void {
+        const { x: from, range } = this.panning!;
+        this.zoom = pannedRange(this.fullRange, range, (from - x) * this.drawn!.frame.minutesPerPixel);
+        this.drawSoon();
+    }
+
+    // The texts of the hovered row beside the pointer: the storm's caption in a set, then time,
+    // intensity and depth, each with its header.
+    private showTip(row: number, x: number, y: number): void {
+        const input = this.input;
+        if (row < 0 || !input) {
+            this.tip.hidden = true;
+            return;
+        }
+        const storm = input.storms[input.selected];
+        const lines = storm.rows.cells(row).map((text, k) => `${storm.header[k]}: ${text}`);
+        if (input.storms.length > 1)
+            lines.unshift(storm.caption);
+        this.tip.textContent = lines.join('\n');
+        this.tip.hidden = false;
+        const width = this.tip.offsetWidth;
+        const height = this.tip.offsetHeight;
+        const left = x + TipOffset + width <= this.host.clientWidth ? x + TipOffset : x - TipOffset - width;
+        const top = y + TipOffset + height <= this.host.clientHeight ? y + TipOffset : y - TipOffset - height;
+        this.tip.style.transform = `translate(${Math.max(0, left)}px, ${Math.max(0, top)}px)`;
+    }
+
     dispose(): void {
         cancelAnimationFrame(this.drawing);
         this.resizing.disconnect();
@@ -179,7 +264,12 @@ export class HyetographChart {
         const last = steps ? endTime : times[count - 1];
         const intervals = steps ? count : count - 1;
         const slot = intervals > 0 && last > first ? (last - first) / intervals : 1;
-        const xRange: [number, number] = steps ? [first, last] : [first - slot / 2, last + slot / 2];
+        const fullRange: [number, number] = steps ? [first, last] : [first - slot / 2, last + slot / 2];
+        // Another storm length shows whole.
+        if (fullRange[0] !== this.fullRange[0] || fullRange[1] !== this.fullRange[1])
+            this.zoom = null;
+        this.fullRange = fullRange;
+        const xRange = this.zoom ?? fullRange;
 
         const axisMax = (m: number) => (m > 0 && Number.isFinite(m) ? m : 1);
 
@@ -189,21 +279,31 @@ export class HyetographChart {
         this.size = size;
         const frame = new Frame(size[0], size[1], xRange,
             axisMax(this.axisMaxima[0]), axisMax(this.axisMaxima[1]));
-        const bars = barRects(frame, barCentres, own.depths, BarPalette.length, BarWidthRatio);
-        this.bars.forEach((shape, k) => shape.attr({ ignore: !options.overallShown, shape: { rects: bars.byColour[k] } }));
+        // Only the rows in the range are drawn; what reaches past its edges is clipped.
+        const [from, to] = rowsInRange(times, xRange);
+        const inRange = (values: Float64Array) => values.subarray(from, to);
+        const plot = { x: frame.left, y: frame.top, width: frame.width, height: frame.height };
+        const bars = barRects(frame, inRange(barCentres), inRange(own.depths), BarPalette.length, BarWidthRatio, from);
+        this.bars.forEach((shape, k) => {
+            shape.attr({ ignore: !options.overallShown, shape: { rects: bars.byColour[k] } });
+            shape.setClipPath(new echarts.graphic.Rect({ shape: plot }));
+        });
         this.drawn = new DrawnStorm(frame, own, options, barCentres, bars.width, stepEnds);
 
         const set = storms.length > 1;
-        const markers = options.intensityShown && !steps && !set && count <= MostPointMarks && count <= frame.width;
+        const shownRows = to - from;
+        const markers = options.intensityShown && !steps && !set && shownRows <= MostPointMarks && shownRows <= frame.width;
         this.pointMarkers.attr({
             ignore: !markers,
-            shape: { rects: markers ? pointRects(frame, times, own.intensities, PointMarkerSize) : new Float32Array(0) },
+            shape: { rects: markers ? pointRects(frame, inRange(times), inRange(own.intensities), PointMarkerSize) : new Float32Array(0) },
         });
+        this.pointMarkers.setClipPath(new echarts.graphic.Rect({ shape: plot }));
+        [this.barMark, this.pointMark].forEach(mark => mark.setClipPath(new echarts.graphic.Rect({ shape: plot })));
         const curves = storms.map((storm, k) => ({
             type: 'line' as const,
-            name: k === selected ? 'shown' : storm.caption,
+            name: storm.caption,
             yAxisIndex: 0,
-            data: drawnCurve(frame, times, storm.intensities, stepEnds),
+            data: drawnCurve(frame, inRange(times), inRange(storm.intensities), stepEnds && inRange(stepEnds)),
             showSymbol: false,
             symbol: 'rect',   // the legend's mark
             z: k === selected ? 4 : 3,
@@ -222,14 +322,16 @@ export class HyetographChart {
             grid: Grid,
             legend: {
                 show: set && options.intensityShown,
-                data: storms.map((storm, k) => ({ name: k === selected ? 'shown' : storm.caption })),
-                formatter: (name: string) => (name === 'shown' ? own.caption : name),
+                data: storms.map(storm => ({ name: storm.caption })),
+                selected: Object.fromEntries(storms.map(storm => [storm.caption, !this.hiddenStorms.has(storm.caption)])),
                 right: 90, top: 'middle', orient: 'vertical',
                 backgroundColor: 'rgba(255,255,255,0.86)', borderColor: '#c0c0c0', borderWidth: 1,
             },
             xAxis: {
                 type: 'value', min: xRange[0], max: xRange[1], name: tr('降雨历时(min)'), nameLocation: 'middle',
                 nameGap: 28, nameTextStyle: axisName, splitLine: { lineStyle: { color: GridColour, type: 'dotted' } },
+                // A zoomed range's ends are no round minutes.
+                axisLabel: { showMinLabel: this.zoom ? false : null, showMaxLabel: this.zoom ? false : null },
             },
             yAxis: [
                 {

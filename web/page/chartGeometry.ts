@@ -25,6 +25,11 @@ export class Frame {
         this.minutesPerPixel = (xRange[1] - xRange[0]) / this.width;
     }
 
+    // Whether (x, y) lies on the plot.
+    contains(x: number, y: number): boolean {
+        return x >= this.left && x <= this.left + this.width && y >= this.top && y <= this.top + this.height;
+    }
+
     x(time: number): number {
         return this.left + (time - this.xRange[0]) / this.minutesPerPixel;
     }
@@ -52,7 +57,7 @@ export class DrawnStorm {
     // over the bars; -1 for none.
     rowAt(x: number, y: number): number {
         const frame = this.frame;
-        if (x < frame.left || x > frame.left + frame.width || y < frame.top || y > frame.top + frame.height)
+        if (!frame.contains(x, y))
             return -1;
         const { times, intensities, depths } = this.storm;
         if (this.options.intensityShown) {
@@ -91,7 +96,7 @@ export class DrawnStorm {
 }
 
 // The first index whose value is at least `value`, in ascending `values`.
-function firstAtOrAfter(values: Float64Array, value: number): number {
+export function firstAtOrAfter(values: Float64Array, value: number): number {
     let low = 0;
     let high = values.length;
     while (low < high) {
@@ -104,12 +109,39 @@ function firstAtOrAfter(values: Float64Array, value: number): number {
     return low;
 }
 
+// The rows drawn in a time range, as [first, end): from the last row that starts before its
+// left edge (whose bar or step reaches into it) to the first row at or after its right edge
+// (which the curve runs to).
+export function rowsInRange(times: Float64Array, range: [number, number]): [number, number] {
+    return [Math.max(0, firstAtOrAfter(times, range[0]) - 1), Math.min(times.length, firstAtOrAfter(times, range[1]) + 1)];
+}
+
+// The time range after zooming `shown` by `factor` (below 1 zooms in) around the time `at`:
+// never wider than `full` nor narrower than `narrowest`, and inside `full`. Null stands for
+// the full range.
+export function zoomedRange(full: [number, number], shown: [number, number], at: number, factor: number,
+                            narrowest: number): [number, number] | null {
+    const span = Math.min(full[1] - full[0], Math.max(narrowest, (shown[1] - shown[0]) * factor));
+    if (span >= full[1] - full[0])
+        return null;
+    const share = shown[1] > shown[0] ? (at - shown[0]) / (shown[1] - shown[0]) : 0.5;
+    return pannedRange(full, [at - share * span, at + (1 - share) * span], 0);
+}
+
+// `shown` moved by `shift` minutes, kept inside `full`.
+export function pannedRange(full: [number, number], shown: [number, number], shift: number): [number, number] {
+    const span = shown[1] - shown[0];
+    const start = Math.min(full[1] - span, Math.max(full[0], shown[0] + shift));
+    return [start, start + span];
+}
+
 // The bars as drawn, as rectangles on whole pixels (x, y, width, height in turn), by colour (bar
-// k takes colour k % colours): each bar, `widthRatio` of its slot wide, when the bars are at
-// least a pixel apart; otherwise one a pixel column, as long as its longest and in the colour of
-// its first. `width` is the drawn bars' width.
+// k takes colour (firstIndex + k) % colours, so that a bar keeps its row's colour in any range):
+// each bar, `widthRatio` of its slot wide, when the bars are at least a pixel apart; otherwise
+// one a pixel column, as long as its longest and in the colour of its first. `width` is the
+// drawn bars' width.
 export function barRects(frame: Frame, centres: Float64Array, depths: Float64Array, colours: number,
-                         widthRatio: number): { byColour: Float32Array[]; width: number } {
+                         widthRatio: number, firstIndex = 0): { byColour: Float32Array[]; width: number } {
     const byColour: number[][] = Array.from({ length: colours }, () => []);
     const slot = centres.length > 1 ? frame.x(centres[1]) - frame.x(centres[0]) : frame.width;
     if (slot >= 1) {
@@ -118,7 +150,7 @@ export function barRects(frame: Frame, centres: Float64Array, depths: Float64Arr
             const centre = frame.x(centres[k]);
             const left = Math.round(centre - width / 2);
             const right = Math.max(left + 1, Math.round(centre + width / 2));
-            byColour[k % colours].push(left, frame.top, right - left, frame.depthY(depths[k]) - frame.top);
+            byColour[(firstIndex + k) % colours].push(left, frame.top, right - left, frame.depthY(depths[k]) - frame.top);
         }
         return { byColour: byColour.map(rects => Float32Array.from(rects)), width };
     }
@@ -135,7 +167,7 @@ export function barRects(frame: Frame, centres: Float64Array, depths: Float64Arr
             flush();
             column = c;
             longest = depths[k];
-            colour = k % colours;
+            colour = (firstIndex + k) % colours;
         } else if (depths[k] > longest) {
             longest = depths[k];
         }

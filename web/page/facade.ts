@@ -1,5 +1,5 @@
-// The WebAssembly facade as the page sees it: hyetra.js, loaded by its own script tag, defines
-// createHyetra. Every number text, label, message and file the page shows or writes comes from here.
+// The WebAssembly facade's calls (hyetra.js, run in the page's worker: core.ts). Every number
+// text, label, message and file the page shows or writes comes from here.
 
 export interface FacadeOptions {
     precision: number;
@@ -62,16 +62,9 @@ export interface Hyetra {
     startUpModelText(): string;
     computeStorms(model: ModelBytes, options: FacadeOptions): FacadeStorms;
     modelFileFromForm(form: FacadeForm, language: string): FacadeModelFile;
+    firstParameterInForm(typed: string, formulaForm: string): string;
     swmmProject(model: ModelBytes, options: FacadeOptions): FacadeText;
     stormSeries(model: ModelBytes, options: FacadeOptions): FacadeText;
     wordTableDocument(model: ModelBytes, options: FacadeOptions, stormIndex: number): FacadeDocument;
     calcBookDocument(model: ModelBytes, options: FacadeOptions, chart: FacadeChart): FacadeDocument;
-}
-
-declare global {
-    function createHyetra(): Promise<Hyetra>;
-}
-
-export function loadHyetra(): Promise<Hyetra> {
-    return createHyetra();
 }

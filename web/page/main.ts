@@ -1,9 +1,13 @@
-// The page: one rain model at a time, computed by the facade whenever the model or the options
-// change; what the facade refuses is shown as its message and changes nothing.
+// The page: one rain model at a time, computed by the facade (in a worker) whenever the model or
+// the options change; what the facade refuses is shown as its message and changes nothing.
 import { HyetographChart, type ChartInput } from './chart';
-import { loadHyetra, type FacadeForm, type FacadeOptions, type FacadeStorms, type Hyetra } from './facade';
-import { currentLanguage, languageOf, setLanguage, trArgs, type Language, type LanguageChoice } from './language';
+import { startCore, type Core } from './core';
+import type { FacadeForm, FacadeOptions, FacadeStorms } from './facade';
+import { forgetLink, keepModel, linkedModel, linkTo, loadKeptModel } from './keptModel';
+import { currentLanguage, languageOf, setLanguage, tr, trArgs, type Language, type LanguageChoice } from './language';
 import { defaultOptions, IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
+import { PrintView } from './printView';
+import { StatusNote } from './status';
 import { stormsOf, type Storm } from './storms';
 import { RowTable } from './table';
 
@@ -21,6 +25,11 @@ const CssPixelsPerInch = 96;
 // The desktop's patterns of file names: P, "t", T, "r", r.
 const StormDataFilePattern = '芝加哥雨型计算数据P=%1年 %2=%3分 %4=%5';
 const StormFilePattern = '芝加哥雨型P=%1年 %2=%3分 %4=%5';
+const DefaultModelFileName = '雨型.txt';
+
+const LinkCopied = '链接已复制。打开它的人会看到本雨型：';
+const LinkToCopy = '复制下面的链接，打开它的人会看到本雨型：';
+const LinkUnreadable = '链接中的雨型无法读取：它在传递中被截断或改动了。';
 
 interface Shown {
     model: string | Uint8Array;   // as the facade took it: a model file's text or bytes
@@ -30,20 +39,39 @@ interface Shown {
 }
 
 class Page {
-    private options: PageOptions = loadOptions();
     private shown!: Shown;
-    private modelFileName = '雨型.txt';
+    private modelFileName = DefaultModelFileName;
     private readonly chart = new HyetographChart(element('chart'), row => this.table.mark(row));
     private readonly table = new RowTable(element('table'), row => this.markRow(row));
+    private readonly print = new PrintView(element('print-view'));
 
-    constructor(private readonly hyetra: Hyetra) {
-        showLanguage(languageOf(this.options.language));
-        element<HTMLSelectElement>('language').value = this.options.language;
+    constructor(private readonly hyetra: Core, private options: PageOptions, private readonly status: StatusNote) {
         this.wire();
-        // Stored options the facade refuses (edited by hand) give way to the defaults, after their message.
-        const startUp = hyetra.startUpModelText();
-        if (!this.compute(startUp))
-            this.compute(startUp, defaultOptions());
+    }
+
+    // The first model: a link's, else the one kept from the last visit, else the start-up model.
+    // One the facade refuses gets its message and gives way to the next; stored options the
+    // facade refuses (edited by hand) give way to the defaults, after their message.
+    async start(): Promise<void> {
+        const startUp = await this.hyetra.startUpModelText();
+        const linked = linkedModel();
+        if (linked === null)
+            showMessage(tr(LinkUnreadable));
+        const kept = loadKeptModel();
+        const candidates: { text: string; name: string }[] = [
+            ...(linked ? [{ text: linked, name: DefaultModelFileName }] : []),
+            ...(kept && kept.text !== startUp ? [kept] : []),
+            { text: startUp, name: DefaultModelFileName },
+        ];
+        for (const { text, name } of candidates)
+            if (await this.compute(text, this.options, name))
+                break;
+        if (!this.shown)
+            await this.compute(startUp, defaultOptions(), DefaultModelFileName);
+        if (linked !== undefined)
+            forgetLink();
+        // The controls wait for a model to act on.
+        document.querySelectorAll('[inert]').forEach(part => part.removeAttribute('inert'));
     }
 
     private facadeOptions(options = this.options): FacadeOptions {
@@ -56,10 +84,10 @@ class Page {
         };
     }
 
-    // Computes `model`; on success it becomes the page's model, otherwise the facade's message
-    // is shown and the page keeps what it had.
-    private compute(model: string | Uint8Array, options = this.options): boolean {
-        const result = this.hyetra.computeStorms(model, this.facadeOptions(options));
+    // Computes `model`; on success it becomes the page's model (kept for the next visit, saved
+    // as `name`), otherwise the facade's message is shown and the page keeps what it had.
+    private async compute(model: string | Uint8Array, options = this.options, name = this.modelFileName): Promise<boolean> {
+        const result = await this.hyetra.computeStorms(model, this.facadeOptions(options));
         if (result.error !== '') {
             showMessage(result.error);
             return false;
@@ -68,6 +96,8 @@ class Page {
         const selected = this.shown && this.shown.storms.length === storms.length ? this.shown.selected : 0;
         this.options = options;
         this.shown = { model, result, storms, selected };
+        this.modelFileName = name;
+        keepModel({ text: result.modelFile, name });
         const chooser = element<HTMLSelectElement>('storm-chooser');
         chooser.replaceChildren(...storms.map((storm, k) => new Option(storm.caption, String(k))));
         showSummary(result.summary);
@@ -106,14 +136,16 @@ class Page {
     }
 
     // Options that change the facade's texts recompute; the others only redraw.
-    private changeOptions(options: PageOptions): boolean {
+    private async changeOptions(options: PageOptions): Promise<boolean> {
         const recompute = options.precision !== this.options.precision || options.calcByShow !== this.options.calcByShow ||
             options.intensityUnit !== this.options.intensityUnit || options.language !== this.options.language;
         if (recompute) {
-            if (!this.compute(this.shown.model, options))
+            if (!await this.compute(this.shown.model, options))
                 return false;
-            if (languageOf(options.language) !== currentLanguage())
+            if (languageOf(options.language) !== currentLanguage()) {
                 showLanguage(languageOf(options.language));
+                this.status.retranslate();
+            }
         } else {
             this.options = options;
             this.draw();
@@ -157,11 +189,6 @@ class Page {
             if (row)
                 this.select([...row.parentElement!.children].indexOf(row));
         });
-        element('language').addEventListener('change', event => {
-            const language = (event.target as HTMLSelectElement).value as LanguageChoice;
-            if (!this.changeOptions({ ...this.options, language }))
-                (event.target as HTMLSelectElement).value = this.options.language;
-        });
         for (const [id, key] of [['overall-shown', 'overallShown'], ['intensity-shown', 'intensityShown']] as const)
             element<HTMLInputElement>(id).addEventListener('change', event => {
                 this.changeOptions({ ...this.options, [key]: (event.target as HTMLInputElement).checked });
@@ -172,20 +199,30 @@ class Page {
             const set = this.shown.storms.length > 1;
             download(this.fileName(set ? StormFilePattern : StormDataFilePattern, '.csv'), this.shown.result.csv, 'text/csv');
         });
-        element('save-swmm').addEventListener('click', () => {
-            offerText(this.hyetra.swmmProject(this.shown.model, options()), this.fileName(StormFilePattern, '.inp'));
+        element('save-swmm').addEventListener('click', async () => {
+            const name = this.fileName(StormFilePattern, '.inp');
+            offerText(await this.hyetra.swmmProject(this.shown.model, options()), name);
         });
-        element('save-series').addEventListener('click', () => {
-            offerText(this.hyetra.stormSeries(this.shown.model, options()), this.fileName(StormFilePattern, '.txt'));
+        element('save-series').addEventListener('click', async () => {
+            const name = this.fileName(StormFilePattern, '.txt');
+            offerText(await this.hyetra.stormSeries(this.shown.model, options()), name);
         });
-        element('save-word').addEventListener('click', () => {
-            offerDocument(this.hyetra.wordTableDocument(this.shown.model, options(), this.shown.selected));
+        element('save-word').addEventListener('click', async () => {
+            offerDocument(await this.hyetra.wordTableDocument(this.shown.model, options(), this.shown.selected));
         });
-        element('save-book').addEventListener('click', () => {
+        element('save-book').addEventListener('click', async () => {
             const png = this.bookChart();
-            offerDocument(this.hyetra.calcBookDocument(this.shown.model, options(),
+            offerDocument(await this.hyetra.calcBookDocument(this.shown.model, options(),
                 { png, layoutWidth: BookChartWidth, layoutHeight: BookChartHeight }));
         });
+        element('copy-link').addEventListener('click', () => this.copyLink());
+        element('reset-chart').addEventListener('click', () => this.chart.resetView());
+        window.addEventListener('hashchange', () => this.openLinkedModel());
+        window.addEventListener('beforeprint', () => {
+            const { storms, selected } = this.shown;
+            this.print.build([...element('chart').querySelectorAll('canvas')], storms[selected]);
+        });
+        window.addEventListener('afterprint', () => this.print.clear());
         element('save-picture').addEventListener('click', () => {
             download(this.fileName(StormFilePattern, '.png'), this.chart.picture(Math.max(1, window.devicePixelRatio)), 'image/png');
         });
@@ -194,14 +231,63 @@ class Page {
         });
         const fileInput = element<HTMLInputElement>('model-file');
         element('open-model').addEventListener('click', () => fileInput.click());
-        fileInput.addEventListener('change', async () => {
+        fileInput.addEventListener('change', () => {
             const file = fileInput.files?.[0];
             fileInput.value = '';
-            if (!file)
-                return;
-            if (this.compute(new Uint8Array(await file.arrayBuffer())))
-                this.modelFileName = file.name;
+            if (file)
+                this.openModelFile(file);
         });
+        // A model file dropped anywhere on the page opens as 打开雨型 opens it.
+        const carriesFiles = (event: DragEvent) => event.dataTransfer?.types.includes('Files') ?? false;
+        document.addEventListener('dragover', event => {
+            if (!carriesFiles(event))
+                return;
+            event.preventDefault();
+            event.dataTransfer!.dropEffect = 'copy';
+            document.body.classList.add('dropping');
+        });
+        document.addEventListener('dragleave', event => {
+            if (event.relatedTarget === null)
+                document.body.classList.remove('dropping');
+        });
+        document.addEventListener('drop', event => {
+            document.body.classList.remove('dropping');
+            if (!carriesFiles(event))
+                return;
+            event.preventDefault();
+            const file = event.dataTransfer!.files[0];
+            if (file)
+                this.openModelFile(file);
+        });
+    }
+
+    private async openModelFile(file: File): Promise<void> {
+        await this.compute(new Uint8Array(await file.arrayBuffer()), this.options, file.name);
+    }
+
+    private async openLinkedModel(): Promise<void> {
+        const linked = linkedModel();
+        if (linked === undefined)
+            return;
+        if (linked === null)
+            showMessage(tr(LinkUnreadable));
+        else
+            await this.compute(linked, this.options, DefaultModelFileName);
+        forgetLink();
+    }
+
+    // The shown model in a link: copied when the browser lets the page write the clipboard,
+    // and shown to copy by hand in any case.
+    private async copyLink(): Promise<void> {
+        const link = linkTo(this.shown.result.modelFile);
+        let copied = false;
+        try {
+            await navigator.clipboard.writeText(link);
+            copied = true;
+        } catch {
+            // No clipboard for this page (an old browser, or permission refused).
+        }
+        showMessage(`${tr(copied ? LinkCopied : LinkToCopy)}\n${link}`);
     }
 
     private openModelForm(): void {
@@ -209,30 +295,48 @@ class Page {
         const form = element<HTMLFormElement>('model-form');
         const field = (name: string) => form.elements.namedItem(name) as HTMLInputElement | HTMLSelectElement;
         const formulaForm = field('formulaForm');
+        const firstParameter = field('a1') as HTMLInputElement;
         const showFormulaForm = () => {
             const q = formulaForm.value === 'q';
             form.querySelectorAll<HTMLElement>('.i-form').forEach(part => (part.hidden = q));
             form.querySelectorAll<HTMLElement>('.q-form').forEach(part => (part.hidden = !q));
-            (field('a1') as HTMLInputElement).placeholder = q ? 'Aq' : 'A1';
+            firstParameter.placeholder = q ? 'Aq' : 'A1';
         };
         const shownForm = this.shown.result.form;
         for (const name of Object.keys(shownForm) as (keyof FacadeForm)[])
             field(name).value = shownForm[name];
         showFormulaForm();
-        formulaForm.onchange = showFormulaForm;
-        form.onsubmit = event => {
+        // Switching the form converts the typed A1 or Aq (×167, ÷167); switching back untouched
+        // gives back the text as typed.
+        let converted: { typed: string; shown: string } | null = null;
+        formulaForm.onchange = async () => {
+            showFormulaForm();
+            const typed = firstParameter.value;
+            if (converted && converted.shown === typed) {
+                firstParameter.value = converted.typed;
+                converted = null;
+                return;
+            }
+            const shown = await this.hyetra.firstParameterInForm(typed, formulaForm.value);
+            // Typed over while the worker answered: what was typed stays.
+            if (firstParameter.value !== typed)
+                return;
+            firstParameter.value = shown;
+            converted = shown === typed ? null : { typed, shown };
+        };
+        form.onsubmit = async event => {
             event.preventDefault();
             if ((event.submitter as HTMLButtonElement | null)?.value === 'cancel') {
                 dialog.close();
                 return;
             }
             const typed = Object.fromEntries(Object.keys(shownForm).map(name => [name, field(name).value])) as unknown as FacadeForm;
-            const file = this.hyetra.modelFileFromForm(typed, languageOf(this.options.language));
+            const file = await this.hyetra.modelFileFromForm(typed, languageOf(this.options.language));
             if (file.error !== '') {
                 showMessage(file.error, file.focus === '' ? undefined : field(file.focus));
                 return;
             }
-            if (this.compute(file.text))
+            if (await this.compute(file.text))
                 dialog.close();
         };
         dialog.showModal();
@@ -243,6 +347,7 @@ class Page {
         const form = element<HTMLFormElement>('options-form');
         const field = (name: string) => form.elements.namedItem(name) as HTMLInputElement;
         const unit = form.elements.namedItem('intensityUnit') as HTMLSelectElement;
+        const language = form.elements.namedItem('language') as HTMLSelectElement;
         unit.replaceChildren(...IntensityUnits.map(u => new Option(u.text, u.token)));
         this.options.labels.forEach((shown, k) => (field(`label${k}`).checked = shown));
         field('overallShown').checked = this.options.overallShown;
@@ -250,7 +355,8 @@ class Page {
         field('precision').value = String(this.options.precision);
         field('calcByShow').checked = this.options.calcByShow;
         unit.value = this.options.intensityUnit;
-        form.onsubmit = event => {
+        language.value = this.options.language;
+        form.onsubmit = async event => {
             event.preventDefault();
             if ((event.submitter as HTMLButtonElement | null)?.value === 'cancel') {
                 dialog.close();
@@ -263,9 +369,9 @@ class Page {
                 precision: field('precision').valueAsNumber,
                 calcByShow: field('calcByShow').checked,
                 intensityUnit: unit.value,
-                language: this.options.language,
+                language: language.value as LanguageChoice,
             };
-            if (this.changeOptions(options))
+            if (await this.changeOptions(options))
                 dialog.close();
         };
         dialog.showModal();
@@ -327,4 +433,28 @@ function download(name: string, content: string | Uint8Array, type: string): voi
     setTimeout(() => URL.revokeObjectURL(url), 60_000);
 }
 
-loadHyetra().then(hyetra => new Page(hyetra));
+// The page speaks its language and says it is loading before the core has started; a core that
+// cannot start is said so, with the browser's reason.
+async function startPage(): Promise<void> {
+    const options = loadOptions();
+    showLanguage(languageOf(options.language));
+    document.documentElement.classList.remove('starting');
+    const status = new StatusNote(element('status-note'));
+    status.loading();
+    let core: Core;
+    try {
+        core = await startCore(busy => status.busy(busy));
+    } catch (error) {
+        status.failed(error instanceof Error ? error.message : String(error));
+        return;
+    }
+    status.busy(false);
+    // A call the worker could not answer (it stopped, or the facade threw) is said, not lost.
+    window.addEventListener('unhandledrejection', event => {
+        const reason = event.reason instanceof Error ? event.reason.message : String(event.reason);
+        showMessage(`${tr('出错：')}${reason}`);
+    });
+    await new Page(core, options, status).start();
+}
+
+startPage();

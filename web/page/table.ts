@@ -4,7 +4,9 @@ import type { RowTexts } from './storms';
 
 const RowHeight = 22;
 const Overscan = 8;
-const CellPadding = 16;
+const CellPadding = 17;   // 8 px each side and the 1 px rule between columns
+// Where a header may wrap: at blanks, and beside any CJK character.
+const HeaderBreaks = /\s+|(?<=[\u3000-\u9fff\uff00-\uffef])|(?=[\u3000-\u9fff\uff00-\uffef])/;
 
 export class RowTable {
     private readonly head: HTMLElement;
@@ -37,12 +39,18 @@ export class RowTable {
         this.rows = rows;
         this.marked = -1;
         // Columns fit their widest text, header included. The digits of a font are as wide as
-        // each other, so the longest text of a column is its widest.
+        // each other, so the longest text of a column is its widest. Where the table has less
+        // room (a narrow window, long English headers), a column narrows down to its cells'
+        // width or its header's longest word, and the header wraps.
         const measure = document.createElement('canvas').getContext('2d')!;
         measure.font = getComputedStyle(this.host).font;
-        const widths = header.map((title, c) =>
-            Math.ceil(Math.max(measure.measureText(title).width, measure.measureText(rows.longest(c)).width)) + CellPadding);
-        const columns = widths.map(w => `${w}px`).join(' ');
+        const width = (text: string) => measure.measureText(text).width;
+        const columns = header.map((title, c) => {
+            const cells = width(rows.longest(c));
+            const natural = Math.ceil(Math.max(width(title), cells)) + CellPadding;
+            const narrowest = Math.ceil(Math.max(cells, ...title.split(HeaderBreaks).map(width))) + CellPadding;
+            return `minmax(${narrowest}px, ${natural}px)`;
+        }).join(' ');
         this.host.style.setProperty('--grid-columns', columns);
         this.head.replaceChildren(...header.map(cell));
         this.spacer.style.height = `${rows.length * RowHeight}px`;
@@ -63,6 +71,7 @@ export class RowTable {
     }
 
     private draw(): void {
+        this.head.style.paddingRight = `${this.body.offsetWidth - this.body.clientWidth}px`;
         const first = Math.max(0, Math.floor(this.body.scrollTop / RowHeight) - Overscan);
         const last = Math.min(this.rows.length, Math.ceil((this.body.scrollTop + this.body.clientHeight) / RowHeight) + Overscan);
         const key = `${first}:${last}`;

@@ -12,7 +12,7 @@ async function load(entry) {
     return import(`data:text/javascript;base64,${Buffer.from(result.outputFiles[0].contents).toString('base64')}`);
 }
 
-const { barRects, DrawnStorm, drawnCurve, Frame, Grid } = await load('chartGeometry.ts');
+const { barRects, DrawnStorm, drawnCurve, Frame, Grid, pannedRange, rowsInRange, zoomedRange } = await load('chartGeometry.ts');
 const { stormsOf } = await load('storms.ts');
 
 const ChartWidth = 850;   // a plot 700 pixels wide
@@ -200,4 +200,35 @@ test('the facade\'s CSV as storms: texts by row, numbers for the chart, each col
             assert.deepEqual([...storm.depths], want.rows.map(row => Number(row[2])), name);
         });
     }
+});
+
+test('a zoomed range: the rows drawn reach past both edges, the range stays inside the storm and never narrower than asked', () => {
+    const times = new Float64Array(121).map((_, k) => k);
+    for (const [range, rows] of [[[-0.5, 120.5], [0, 121]], [[29.3, 91.3], [29, 93]], [[30, 40], [29, 41]], [[-0.5, 0.2], [0, 2]]])
+        assert.deepEqual(rowsInRange(times, range), rows, `rows in ${range}`);
+
+    const full = [-0.5, 120.5];
+    for (const [name, shown, at, factor, expected] of [
+        ['in around the middle', full, 60, 0.5, [29.75, 90.25]],
+        ['in at the left edge keeps the edge', full, -0.5, 0.5, [-0.5, 60]],
+        ['in past the narrowest', [50, 70], 60, 0.1, [55, 65]],
+        ['out past the whole storm', [20, 100], 60, 2, null],
+        ['out near an edge stays inside', [90, 120], 110, 1.5, [75.5, 120.5]],
+    ])
+        assert.deepEqual(zoomedRange(full, shown, at, factor, 10), expected, name);
+    for (const [shift, expected] of [[10, [40, 70]], [-100, [-0.5, 29.5]], [100, [90.5, 120.5]]])
+        assert.deepEqual(pannedRange(full, [30, 60], shift), expected, `panned by ${shift}`);
+});
+
+test('bars of a zoomed range keep their rows\' colours', () => {
+    const storm = weekStorm(120, 48);
+    const frame = new Frame(ChartWidth, ChartHeight, [30, 60], 1, 2 * storm.depths[119]);
+    const [from, to] = rowsInRange(storm.times, frame.xRange);
+    const { byColour } = barRects(frame, storm.times.subarray(from, to), storm.depths.subarray(from, to), 10, 0.6, from);
+    byColour.forEach((rects, colour) => {
+        for (let k = 0; k < rects.length; k += 4) {
+            const row = Math.round(frame.time(rects[k] + rects[k + 2] / 2));
+            assert.equal(row % 10, colour, `bar of row ${row}`);
+        }
+    });
 });

@@ -186,7 +186,8 @@ test('a bad value gets the message hyetra-cli gives for the same file', () => {
 });
 
 test('a step SWMM cannot take leaves the table and says why', () => {
-    const text = modelText({ 时段: 0.1234 });
+    // In blocks, which take a step that does not divide T.
+    const text = modelText({ 时段: 0.1234, 计算方法: 'block' });
     assert.notEqual(compute(text).csv, '');
     const project = hyetra.swmmProject(text, defaults);
     assert.equal(project.text, '');
@@ -225,6 +226,14 @@ test('a q-form model computes with Aq as typed: its SWMM project and series are 
         '--method', 'block'];
     assertBytes(swmm(file.text), cliFile('--swmm', ...args));
     assertBytes(textFile(hyetra.stormSeries(file.text, defaults)), cliFile('--series', ...args));
+});
+
+test('switching the form\'s formula form converts the first parameter; what is not a number stays as typed', () => {
+    for (const [typed, form, shown] of [
+        ['10', 'q', '1670'], ['1670', 'i', '10'], ['9.5981', 'q', '1602.8827'], ['1e3', 'i', '5.98802395209581'],
+        [' 2 ', 'q', '334'], ['-1', 'q', '-167'], ['', 'q', ''], ['7,5', 'q', '7,5'], ['abc', 'i', 'abc'], ['10', 'x', '10'],
+    ])
+        assert.equal(hyetra.firstParameterInForm(typed, form), shown, `${typed} to ${form}`);
 });
 
 test('the form refuses as the window\'s dialog does: first problem, its field', () => {

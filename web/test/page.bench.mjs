@@ -61,17 +61,14 @@ function instrument() {
         descriptions.push(description);
         painted().then(frames => (description.frames = frames));
     }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-label'] });
-    // The facade's module: when its script has run, and when its WebAssembly is ready.
-    let create;
-    Object.defineProperty(window, 'createHyetra', {
+    // The worker's source: when its script has run (the WebAssembly then starts in the worker).
+    let source;
+    Object.defineProperty(window, 'hyetraCoreSource', {
         configurable: true,
-        get: () => create,
+        get: () => source,
         set: value => {
-            marks.hyetraScript = performance.now();
-            create = (...args) => value(...args).then(module => {
-                marks.hyetraReady = performance.now();
-                return module;
-            });
+            marks.coreScript = performance.now();
+            source = value;
         },
     });
     // Each click: when its event was made, and the frames painted after the task that handled it.
@@ -195,7 +192,7 @@ console.log(`${runs} browsers, each with a fresh profile; ${repeats} warm recomp
 console.log('Medians (min–max) of the first painted frame; "settled": the end of the last frame longer than 40 ms.\n');
 
 console.log('Cold start, from navigation:');
-for (const [name, title] of [['hyetraScript', 'hyetra.js has run'], ['hyetraReady', 'WebAssembly ready']]) {
+for (const [name, title] of [['coreScript', 'hyetra-core.js has run']]) {
     const marks = sessions.map(s => s.marks[name]).filter(v => v !== undefined);
     if (marks.length)
         console.log(`  ${title.padEnd(30)} ${spread(marks)}`);

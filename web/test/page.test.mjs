@@ -27,11 +27,12 @@ let downloads;
 let downloadSession;   // the browser's CDP session, which reports each download's progress
 let browser;
 let page;
-const leaks = [];      // requests that would have left the machine
+const leaks = [];      // requests that would have left the machine, files the site lacks, page errors
 const requested = [];  // every request the page made
+let coreHeld = null;   // while set, a promise that the request for the core's script waits for
 
 before(async () => {
-    startUpModel = (await createRequire(import.meta.url)(join(site, 'hyetra.js'))()).startUpModelText();
+    startUpModel = (await createRequire(import.meta.url)(join(site, '..', 'hyetra.js'))()).startUpModelText();
     scratch = mkdtempSync(join(tmpdir(), 'hyetra-page-'));
     downloads = join(scratch, 'downloads');
     browser = await puppeteer.launch({
@@ -47,19 +48,26 @@ before(async () => {
     page = await browser.newPage();
     await page.setViewport({ width: 1100, height: 640 });
     await page.setRequestInterception(true);
-    page.on('request', request => {
+    page.on('request', async request => {
         const url = new URL(request.url());
         requested.push(request.url());
         const local = url.protocol === 'file:' || url.protocol === 'data:' || url.protocol === 'blob:' ||
             url.hostname === '127.0.0.1';
-        if (local)
+        if (local) {
+            if (coreHeld && url.pathname.endsWith('/hyetra-core.js'))
+                await coreHeld;
             request.continue();
-        else {
+        } else {
             leaks.push(request.url());
             request.abort();
         }
     });
     page.on('pageerror', error => leaks.push(`page error: ${error.message}`));
+    // A file the page asks for and the site lacks.
+    page.on('requestfailed', request => {
+        if (request.url().startsWith('file:') && request.failure()?.errorText === 'net::ERR_FILE_NOT_FOUND')
+            leaks.push(`missing: ${request.url()}`);
+    });
 });
 
 after(async () => {
@@ -94,11 +102,13 @@ async function chartLabels() {
 }
 
 // The rows the table has drawn, as texts.
-function tableRows() {
+async function tableRows() {
+    await page.waitForSelector('#table .grid-row');
     return page.$$eval('#table .grid-row', rows => rows.map(row => [...row.children].map(cell => cell.textContent)));
 }
 
-function tableHeader() {
+async function tableHeader() {
+    await page.waitForSelector('#table .grid-head > div');
     return page.$eval('#table .grid-head', head => [...head.children].map(cell => cell.textContent));
 }
 
@@ -160,6 +170,15 @@ async function submitModelForm(values) {
 async function message() {
     await page.waitForSelector('#message-dialog[open]');
     return page.$eval('#message-text', text => text.textContent);
+}
+
+// Chooses the page's language in 设置, as a person does.
+async function chooseLanguage(language) {
+    await page.click('#show-options');
+    await page.waitForSelector('#options-dialog[open]');
+    await page.select('#options-form [name="language"]', language);
+    await page.click('#options-ok');
+    await page.waitForSelector('#options-dialog:not([open])');
 }
 
 async function screenshot(name) {
@@ -391,7 +410,7 @@ function chineseOnPage() {
 }
 
 test('in English: the page, the labels and the files as hyetra-cli --lang en writes them, kept over a reload', async () => {
-    await page.select('#language', 'en');
+    await chooseLanguage('en');
     const [overall, average] = cli('--lang', 'en', '--summary').toString('utf8').split('\r\n');
     const check = async () => {
         assert.deepEqual(await chartLabels(), ['Return period P=2 yr', 'Duration t=120 min', 'Peak ratio r=0.4', overall, average]);
@@ -412,9 +431,306 @@ test('in English: the page, the labels and the files as hyetra-cli --lang en wri
     assert.doesNotMatch(await message(), /[\u4e00-\u9fff]/);
     await page.click('#message-ok');
     await page.click('#model-cancel');
-    await page.select('#language', 'zh');
+    await chooseLanguage('zh');
     assert.equal((await chartLabels())[0], '重现期   P=2年');
     assert.equal(await page.$eval('#new-model', button => button.textContent), '新建雨型');
+});
+
+// The text and colours of the page at `selector`'s computed style, as WCAG's contrast ratio.
+function contrastOf(selector) {
+    return page.$eval(selector, element => {
+        const style = getComputedStyle(element);
+        const luminance = colour => {
+            const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map(v => {
+                const c = v / 255;
+                return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+            });
+            return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const [light, dark] = [luminance(style.color), luminance(style.backgroundColor)].sort((a, b) => b - a);
+        return (light + 0.05) / (dark + 0.05);
+    });
+}
+
+// Where the chart's legend shows each of `colours` (CSS rgb texts) as a solid swatch: the centre
+// of a 4 × 4 block of that exact colour, in page coordinates, or null where none is shown (a
+// hidden storm's swatch turns grey). Curves are thinner than that, or blended.
+async function legendSwatches(colours) {
+    const box = await (await page.$('#chart')).boundingBox();
+    const picture = await page.screenshot({ encoding: 'base64', clip: box });
+    const found = await page.evaluate(async (picture, colours) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${picture}`;
+        await image.decode();
+        const canvas = Object.assign(document.createElement('canvas'), { width: image.width, height: image.height });
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const { data, width, height } = context.getImageData(0, 0, canvas.width, canvas.height);
+        return colours.map(colour => {
+            const [r, g, b] = colour.match(/\d+/g).map(Number);
+            const is = (x, y) => data[4 * (y * width + x)] === r && data[4 * (y * width + x) + 1] === g &&
+                data[4 * (y * width + x) + 2] === b;
+            for (let y = 0; y + 4 <= height; ++y)
+                for (let x = 0; x + 4 <= width; ++x) {
+                    let solid = true;
+                    for (let k = 0; k < 16 && solid; ++k)
+                        solid = is(x + (k & 3), y + (k >> 2));
+                    if (solid)
+                        return { x: x + 2, y: y + 2 };
+                }
+            return null;
+        });
+    }, picture, colours);
+    return found.map(point => point && { x: box.x + point.x, y: box.y + point.y });
+}
+
+test('a storm hidden from the legend stays hidden when another storm of the set is shown', async () => {
+    await submitModelForm({ returnPeriods: '2,5,10' });
+    await page.waitForFunction(() => !document.getElementById('set-panel').hidden);
+    // The set's first three colours: P=2, P=5, P=10.
+    const colours = ['rgb(255,128,0)', 'rgb(200,30,30)', 'rgb(30,140,60)'];
+    const swatches = await legendSwatches(colours);
+    assert.ok(swatches.every(Boolean), JSON.stringify(swatches));
+    await page.mouse.click(swatches[0].x, swatches[0].y);   // P=2, the storm shown
+    await page.mouse.move(0, 0);
+    assert.deepEqual((await legendSwatches(colours)).map(Boolean), [false, true, true]);
+    await page.select('#storm-chooser', '2');
+    assert.equal((await chartLabels())[0], '重现期   P=10年');
+    assert.deepEqual((await legendSwatches(colours)).map(Boolean), [false, true, true]);
+});
+
+test('hovering shows t, i and H beside the pointer; the wheel zooms the time axis and 复位图表 undoes it and the dragged labels', async () => {
+    const box = await (await page.$('#chart')).boundingBox();
+    const [left, right] = [box.x + 70, box.x + box.width - 80];
+    const [header, ...rows] = csvRows(cli());
+    // The tooltip of the depth bar nearest `share` of the plot's width, at the bars' top end.
+    const tipAt = async share => {
+        for (const dx of [0, -1, 1, -2, 2, -3, 3]) {
+            await page.mouse.move(left + share * (right - left) + dx, box.y + 24);
+            const tip = await page.$eval('.chart-tip', tip => (tip.hidden ? null : tip.textContent));
+            if (tip !== null)
+                return tip;
+        }
+        return null;
+    };
+    const minuteAt = async share => Number((await tipAt(share))?.split('\n')[0].split(': ')[1]);
+    const quarter = 30.5 / 121;   // the 30th minute, unzoomed
+    const tip = await tipAt(quarter);
+    const row = rows.find(cells => tip === cells.map((text, k) => `${header[k]}: ${text}`).join('\n'));
+    assert.ok(row, `tooltip ${tip}`);
+    assert.ok(Math.abs(Number(row[0]) - 30) <= 1, `row ${row[0]} under the 30th minute`);
+
+    await page.mouse.move(0, 0);
+    const unmoved = await page.screenshot({ clip: box });
+    // Three notches in around the 60th minute show about 62 minutes, from about the 29th.
+    await page.mouse.move(left + (right - left) * (60.5 / 121), box.y + box.height / 2);
+    for (let k = 0; k < 3; ++k)
+        await page.mouse.wheel({ deltaY: -100 });
+    const frame = () => page.evaluate(() => new Promise(requestAnimationFrame));   // the chart draws in the next frame
+    await frame();
+    const zoomed = await minuteAt(quarter);
+    assert.ok(zoomed >= 42 && zoomed <= 48, `row ${zoomed} a quarter in when zoomed`);
+    const leftEdge = await minuteAt(0.01);
+    assert.ok(leftEdge >= 27 && leftEdge <= 33, `row ${leftEdge} at the left edge when zoomed`);
+
+    // The first label, dragged away, then 复位图表.
+    await page.mouse.move(box.x + 110, box.y + 102);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 250, box.y + 200, { steps: 5 });
+    await page.mouse.up();
+    await page.mouse.move(0, 0);
+    assert.ok(!(await page.screenshot({ clip: box })).equals(unmoved));
+    await page.click('#reset-chart');
+    await frame();
+    assert.ok(Math.abs(await minuteAt(quarter) - 30) <= 1);
+    await page.mouse.move(0, 0);
+    await frame();
+    assert.ok((await page.screenshot({ clip: box })).equals(unmoved), 'the chart is not as it started');
+});
+
+test('switching the formula form converts the typed A1 or Aq, and back gives the text as typed', async () => {
+    await page.click('#new-model');
+    await page.waitForSelector('#model-dialog[open]');
+    const a1 = '#model-form [name="a1"]';
+    const switchTo = async (form, expected) => {
+        await page.select('#model-form [name="formulaForm"]', form);
+        await page.waitForFunction((a1, expected) => document.querySelector(a1).value === expected, {}, a1, expected);
+    };
+    for (const [typed, form, converted] of [['10', 'q', '1670'], ['334', 'i', '2'], ['9.5981', 'q', '1602.8827'],
+        ['1602.8827', 'i', '9.5981'], ['1e3', 'i', '5.98802395209581']]) {
+        const other = form === 'q' ? 'i' : 'q';
+        await page.$eval(a1, field => (field.value = ''));
+        await switchTo(other, '');
+        await page.type(a1, typed);
+        await switchTo(form, converted);
+        await switchTo(other, typed);
+    }
+    // A text that is not a number stays for the form's check to name.
+    await page.$eval(a1, field => (field.value = ''));
+    await page.type(a1, '1O');
+    await page.select('#model-form [name="formulaForm"]', 'q');
+    await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 100)));
+    assert.equal(await page.$eval(a1, field => field.value), '1O');
+    await page.click('#model-cancel');
+});
+
+test('the last model comes back after a reload; a link carries it; a dropped file opens', async () => {
+    await submitModelForm({ stormTime: '90', peakRatio: '0.5' });
+    await page.waitForSelector('#model-dialog:not([open])');
+    const typed = (await download('#save-model')).bytes.toString('utf8');
+    await page.reload();
+    assert.equal((await chartLabels())[1], '降雨历时t=90min');
+    assert.equal((await download('#save-model')).bytes.toString('utf8'), typed);
+
+    // The link: the model after "#", opened in a page that keeps nothing.
+    await page.click('#copy-link');
+    const link = (await message()).split('\n').pop();
+    await page.click('#message-ok');
+    assert.match(link, /^file:.*index\.html#model=[\w-]+$/);
+    await page.evaluate(() => localStorage.clear());
+    await page.goto('about:blank');
+    await page.goto(link);
+    assert.equal((await chartLabels())[1], '降雨历时t=90min');
+    assert.equal((await download('#save-model')).bytes.toString('utf8'), typed);
+    assert.equal(await page.evaluate(() => location.hash), '');
+    // A link cut short: its message, and the page shows what it had.
+    await page.goto(`${link.slice(0, -7)}`);
+    assert.match(await message(), /链接中的雨型无法读取/);
+    await page.click('#message-ok');
+    assert.equal((await chartLabels())[1], '降雨历时t=90min');
+
+    // A model file dropped on the page.
+    const dropped = startUpModel.replace('降雨历时=120', '降雨历时=150');
+    await page.evaluate(text => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], '拖来的雨型.txt', { type: 'text/plain' }));
+        document.querySelector('#table').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, dropped);
+    await page.waitForFunction(() => document.getElementById('chart').getAttribute('aria-label').includes('t=150min'));
+    const saved = await download('#save-model');
+    assert.equal(saved.name, '拖来的雨型.txt');
+    assert.equal(saved.bytes.toString('utf8'), dropped);
+});
+
+test('a long storm computes in the worker: the page answers meanwhile and shows it is busy', async () => {
+    await submitModelForm({ stormTime: '200000', returnPeriods: '2,5,10,20' });
+    // Seen only if the page's thread is free while the worker computes.
+    await page.waitForSelector('#status-note.busy:not([hidden])');
+    assert.equal(await page.$eval('#status-note', note => note.textContent), '正在计算…');
+    await page.waitForSelector('#status-note[hidden]', { timeout: 120_000 });
+    assert.equal((await chartLabels())[1], '降雨历时t=200000min');
+});
+
+test('never blank: the loading note in the page\'s language, and why the page cannot compute', async () => {
+    await page.evaluate(() => localStorage.setItem('hyetra.options', JSON.stringify({ language: 'en' })));
+    let release;
+    coreHeld = new Promise(resolve => (release = resolve));
+    try {
+        const loaded = page.reload();
+        // Until page.js has run, the page shows nothing.
+        await page.waitForSelector('html:not(.starting) #status-note:not([hidden])');
+        assert.equal(await page.$eval('#status-note', note => note.textContent), 'Loading the calculation engine…');
+        assert.equal(await page.$eval('#new-model', button => button.textContent), 'New model');
+        assert.equal(await page.evaluate(() => getComputedStyle(document.body).visibility), 'visible');
+        release();
+        await loaded;
+    } finally {
+        coreHeld = null;
+        release();
+    }
+    assert.equal((await chartLabels())[0], 'Return period P=2 yr');
+    assert.equal(await page.$eval('#status-note', note => note.hidden), true);
+
+    // A browser too old for page.js: a note in both languages, and after a while the page with a
+    // note that it has not started.
+    const old = await browser.newPage();
+    try {
+        await old.setRequestInterception(true);
+        old.on('request', request => (request.url().endsWith('/page.js')
+            ? request.respond({ contentType: 'text/javascript', body: 'class { a syntax error' }) : request.continue()));
+        await old.goto(pageUrl);
+        assert.equal(await old.$eval('#starting-note', note => [getComputedStyle(note).visibility, note.textContent].join(' ')),
+            'visible 正在加载… Loading…');
+        await old.waitForFunction(() => getComputedStyle(document.body).visibility === 'visible', { timeout: 20_000 });
+        assert.match(await old.$eval('#not-started', note => getComputedStyle(note).display), /block/);
+    } finally {
+        await old.close();
+    }
+
+    // A browser whose WebAssembly is switched off (a policy, an old browser), in Chinese again.
+    await page.evaluate(() => localStorage.clear());
+    const blocked = await browser.newPage();
+    try {
+        await blocked.evaluateOnNewDocument(() => delete globalThis.WebAssembly);
+        await blocked.goto(pageUrl);
+        await blocked.waitForSelector('#status-note.failed:not([hidden])');
+        const note = await blocked.$eval('#status-note', note => note.textContent);
+        assert.match(note, /计算程序（WebAssembly）未能启动/);
+        assert.match(note, /WebAssembly is not available/);
+    } finally {
+        await blocked.close();
+    }
+});
+
+test('layout: a phone\'s viewport, a favicon, 800 × 600 without a cut column, the English toolbar in one row at 1366', async () => {
+    assert.equal(await page.$eval('meta[name="viewport"]', meta => meta.content), 'width=device-width, initial-scale=1');
+    const icon = await page.$eval('link[rel="icon"]', link => link.getAttribute('href'));
+    assert.ok(existsSync(join(site, icon)), `${icon} is not in the site`);
+
+    for (const [width, height, language] of [[800, 600, 'zh'], [800, 600, 'en'], [1366, 768, 'en']]) {
+        await page.setViewport({ width, height });
+        await chooseLanguage(language);
+        await page.waitForFunction(language => document.documentElement.lang.startsWith(language), {}, language);
+        await page.evaluate(() => new Promise(requestAnimationFrame));
+        const where = `${width} × ${height} in ${language}`;
+        const layout = await page.evaluate(() => {
+            const body = document.querySelector('#table .grid-body');
+            const visibleRight = body.getBoundingClientRect().left + body.clientWidth;
+            const heads = [...document.querySelectorAll('#table .grid-head > div')];
+            const tops = [...document.querySelectorAll('.toolbar > *')].filter(item => item.offsetParent !== null)
+                .map(item => item.getBoundingClientRect().top);
+            return {
+                sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+                cut: heads.filter(head => head.getBoundingClientRect().right > visibleRight + 0.5).map(head => head.textContent),
+                // Items of one row differ in height by a few pixels.
+                wrapped: tops.filter(top => top > Math.min(...tops) + 10).length,
+            };
+        });
+        assert.equal(layout.sideways, 0, `${where}: the page scrolls sideways`);
+        assert.deepEqual(layout.cut, [], `${where}: columns cut`);
+        if (width === 1366)
+            assert.equal(layout.wrapped, 0, `${where}: ${layout.wrapped} toolbar items wrapped to another row`);
+        await screenshot(`layout-${width}-${language}.png`);
+    }
+    // A set's summary at 800 × 600 in English: its headers wrap rather than scroll.
+    await page.setViewport({ width: 800, height: 600 });
+    await submitModelForm({ returnPeriods: '2,5,10,100' });
+    await page.waitForFunction(() => !document.getElementById('set-panel').hidden);
+    assert.deepEqual(await page.evaluate(() => [document.documentElement.scrollWidth - document.documentElement.clientWidth,
+        document.getElementById('set-panel').scrollWidth - document.getElementById('set-panel').clientWidth]), [0, 0]);
+    await screenshot('layout-800-en-set.png');
+    await page.setViewport({ width: 1100, height: 640 });
+
+    // The marked row reads well: a table row and, in a set, a summary row.
+    await chooseLanguage('zh');
+    await page.click('#table .grid-row:nth-child(3)');
+    assert.ok(await contrastOf('#table .grid-row.marked > div') >= 4.5);
+    await submitModelForm({ returnPeriods: '2,5' });
+    await page.waitForFunction(() => !document.getElementById('set-panel').hidden);
+    assert.ok(await contrastOf('#storm-summary tbody tr.marked td') >= 4.5);
+});
+
+test('printing gives the chart and the whole table, without the toolbar', async () => {
+    const [, ...rows] = csvRows(cli());
+    const path = join(scratch, 'printed.pdf');
+    await page.pdf({ path, format: 'A4' });
+    const text = execFileSync('pdftotext', ['-layout', path, '-']).toString('utf8');
+    assert.doesNotMatch(text, /打开雨型|新建雨型/);
+    const printedRows = text.split('\n').map(line => line.trim().split(/\s+/)).filter(cells => cells.length === 3 && /^\d+$/.test(cells[0]));
+    assert.deepEqual(printedRows, rows);
+    // The chart: its canvas, as the screen shows it, in the printed page.
+    assert.equal(await page.$$eval('#print-view canvas', canvases => canvases.length), 0, 'the print view stays after printing');
+    assert.match(execFileSync('pdfimages', ['-list', path]).toString('utf8'), /\n\s*1\s+\d+\s+image/);
 });
 
 test('from a static server on 127.0.0.1 too, and nothing leaves the machine', async () => {
@@ -435,6 +751,6 @@ test('from a static server on 127.0.0.1 too, and nothing leaves the machine', as
     } finally {
         server.close();
     }
-    assert.ok(requested.some(url => url.endsWith('/hyetra.js')), 'the interception saw the page load');
+    assert.ok(requested.some(url => url.endsWith('/hyetra-core.js')), 'the interception saw the page load');
     assert.deepEqual(leaks, []);
 });

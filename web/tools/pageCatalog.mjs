@@ -1,12 +1,14 @@
-// Writes the page's English texts from the desktop's Qt Linguist catalog: a script that sets
-// hyetraCatalog to {Chinese source text: English translation}, loaded before page.js, so the page
-// speaks from the same catalog as the window and works as file:// too.
-//   node web/tools/pageCatalog.mjs translations/hyetra_en.ts build-web/site/catalog.js
+// Writes the page's English texts from the desktop's Qt Linguist catalog and the page's own
+// texts (a JSON object of Chinese source text: English, for what the window never shows): a
+// script that sets hyetraCatalog to {Chinese source text: English translation}, loaded before
+// page.js, so the page speaks from the same catalog as the window and works as file:// too.
+//   node web/tools/pageCatalog.mjs translations/hyetra_en.ts web/page/pageTexts.en.json build-web/site/catalog.js
 import { readFileSync, writeFileSync } from 'node:fs';
 
-const [catalogPath, outputPath] = process.argv.slice(2);
+const [catalogPath, ...rest] = process.argv.slice(2);
+const outputPath = rest.pop();
 if (!catalogPath || !outputPath) {
-    console.error('usage: node pageCatalog.mjs CATALOG.ts OUTPUT.js');
+    console.error('usage: node pageCatalog.mjs CATALOG.ts [PAGE-TEXTS.json...] OUTPUT.js');
     process.exit(2);
 }
 
@@ -37,4 +39,13 @@ for (const [, message] of xml.matchAll(/<message>([\s\S]*?)<\/message>/g)) {
 }
 if (Object.keys(translations).length === 0)
     throw new Error(`${catalogPath}: no translated message`);
+for (const path of rest) {
+    for (const [source, translation] of Object.entries(JSON.parse(readFileSync(path, 'utf8')))) {
+        if (source in translations)
+            throw new Error(`${path}: "${source}" is the window's text already`);
+        if (typeof translation !== 'string' || translation.trim() === '')
+            throw new Error(`${path}: no English for "${source}"`);
+        translations[source] = translation;
+    }
+}
 writeFileSync(outputPath, `var hyetraCatalog = ${JSON.stringify(translations)};\n`);

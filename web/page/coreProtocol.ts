@@ -1,0 +1,22 @@
+// What the page and its worker say to each other.
+import type { Hyetra } from './facade';
+
+export type CoreCall = keyof Hyetra;
+
+// Every call the worker answers.
+export const CoreCalls: readonly CoreCall[] = [
+    'startUpModelText', 'computeStorms', 'modelFileFromForm', 'firstParameterInForm', 'swmmProject', 'stormSeries',
+    'wordTableDocument', 'calcBookDocument',
+];
+
+export interface CoreRequest {
+    id: number;
+    call: CoreCall;
+    args: unknown[];
+}
+
+export type CoreReply =
+    | { ready: true }
+    | { failed: string }
+    | { id: number; result: unknown }
+    | { id: number; error: string };
