@@ -1,7 +1,7 @@
 // Switching a typed formula between its two forms, i = A1(1 + C·L(P))/(t + b)^n in mm/min and
 // q = Aq(1 + C·L(P))/(t + b)^n in L/(s·hm²), with Aq = QFactor·A1: the first parameter is
-// converted so that the formula stays the same. Used by the window's new-model dialog; the
-// browser page's form can call it too.
+// converted so that the formula stays the same. Used by the window's new-model dialog and the
+// browser page's form.
 #pragma once
 
 #include <string>

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/DesignStorm.h"
+#include "core/FormulaFormSwitch.h"
 #include "core/IntensityUnit.h"
 #include "core/LabelTexts.h"
 #include "core/Messages.h"
-#include "core/Numbers.h"
 #include "core/ModelForm.h"
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
@@ -182,13 +182,7 @@ std::string FirstParameterInForm(const std::string &typed, const std::string &fo
 {
     if (formulaForm != "i" && formulaForm != "q")
         return typed;
-    double value = 0;
-    try {
-        value = ParseFloat(typed, DecimalPoint);
-    } catch (const ConversionError &) {
-        return typed;
-    }
-    return FormatGeneral(formulaForm == "q" ? value * QFactor : value / QFactor, DecimalPoint);
+    return SwitchedFirstParameterText(typed, formulaForm == "q", DecimalPoint);
 }
 
 TFacadeText SwmmProject(std::string_view modelFileBytes, const TFacadeOptions &options)

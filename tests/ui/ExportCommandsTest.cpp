@@ -59,14 +59,6 @@ void MakeEmpty(TFormHyetra &w)
     w.RefreshRainModel();
 }
 
-// A window that has never shown a hyetograph: empty table, empty chart.
-void MakeBlank(TFormHyetra &w)
-{
-    MakeEmpty(w);
-    w.GridModel->publish(std::make_shared<TRainfallPoints>(), {4, '.'});
-    w.Chart1->clearPoints();
-}
-
 int TableRows(const QString &xml) { return static_cast<int>(xml.count(QRegularExpression("<w:tr[ >]"))); }
 
 } // namespace
