@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "export/ChartPicture.h"
-#include "ui/HyetographChart.h"
+#include "chart/HyetographChart.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "export/CalcBookTemplate.h"
 #include "export/SwmmInput.h"
 #include "export/WordExport.h"
-#include "ui/ChartPublishing.h"
-#include "ui/HyetographChart.h"
+#include "chart/ChartPublishing.h"
+#include "chart/HyetographChart.h"
 
 namespace {
 

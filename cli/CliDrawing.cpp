@@ -12,10 +12,10 @@
 #include "export/CalcBookTemplate.h"
 #include "export/ChartPicture.h"
 #include "export/WordExport.h"
-#include "ui/ChartPublishing.h"
-#include "ui/InterfaceFont.h"
-#include "ui/InterfaceLanguage.h"
-#include "ui/HyetographChart.h"
+#include "chart/ChartPublishing.h"
+#include "chart/InterfaceFont.h"
+#include "chart/InterfaceLanguage.h"
+#include "chart/HyetographChart.h"
 
 namespace hyetra::cli {
 

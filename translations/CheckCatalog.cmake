@@ -1,5 +1,5 @@
 # Fails when the English catalog is not finished or not in step with the code. lupdate merges
-# the tr() texts of ui/ and update/ into a copy of the catalog, so that a text the catalog
+# the tr() texts of ui/, chart/ and update/ into a copy of the catalog, so that a text the catalog
 # lacks shows in the copy as unfinished and one the code no longer has as vanished.
 # cmake -DLUPDATE=<lupdate> -DCATALOG=<hyetra_en.ts> -DSOURCE_DIR=<project> -DWORK=<folder> -P CheckCatalog.cmake
 file(REMOVE_RECURSE "${WORK}")
@@ -7,7 +7,7 @@ file(MAKE_DIRECTORY "${WORK}")
 get_filename_component(name "${CATALOG}" NAME)
 set(merged "${WORK}/${name}")
 file(COPY_FILE "${CATALOG}" "${merged}")
-execute_process(COMMAND "${LUPDATE}" -silent -locations none -I "${SOURCE_DIR}" "${SOURCE_DIR}/ui" "${SOURCE_DIR}/update" -ts "${merged}"
+execute_process(COMMAND "${LUPDATE}" -silent -locations none -I "${SOURCE_DIR}" "${SOURCE_DIR}/ui" "${SOURCE_DIR}/chart" "${SOURCE_DIR}/update" -ts "${merged}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "lupdate failed (${status}):\n${output}")

@@ -1,6 +1,6 @@
 #include "ui/UnitAddNewRainModel.h"
-#include "ui/InterfaceFont.h"
-#include "ui/InterfaceLanguage.h"
+#include "chart/InterfaceFont.h"
+#include "chart/InterfaceLanguage.h"
 
 #include "core/FormulaFormSwitch.h"
 #include "core/ModelForm.h"

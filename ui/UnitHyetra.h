@@ -16,7 +16,7 @@
 #include "core/Options.h"
 #include "core/RainModel.h"
 #include "core/TextOptions.h"
-#include "ui/HyetographChart.h"
+#include "chart/HyetographChart.h"
 #include "ui/RainTableModel.h"
 #include "ui/Seams.h"
 

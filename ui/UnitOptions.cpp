@@ -1,6 +1,6 @@
 #include "ui/UnitOptions.h"
-#include "ui/InterfaceFont.h"
-#include "ui/InterfaceLanguage.h"
+#include "chart/InterfaceFont.h"
+#include "chart/InterfaceLanguage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

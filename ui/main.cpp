@@ -2,8 +2,8 @@
 #include <QApplication>
 
 #include "core/Options.h"
-#include "ui/InterfaceFont.h"
-#include "ui/InterfaceLanguage.h"
+#include "chart/InterfaceFont.h"
+#include "chart/InterfaceLanguage.h"
 #include "ui/Seams.h"
 #include "ui/UnitHyetra.h"
 

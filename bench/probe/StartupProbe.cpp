@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "ui/InterfaceFont.h"
+#include "chart/InterfaceFont.h"
 #include "ui/Seams.h"
 #include "ui/UnitHyetra.h"
 

@@ -1,5 +1,5 @@
 // The hyetograph chart widget: series, axes, labels, hover and click, pictures.
-#include "ui/HyetographChart.h"
+#include "chart/HyetographChart.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>

@@ -5,8 +5,8 @@
 // English catalog) with "-english" before ".png".
 #include "core/Options.h"
 #include "core/RainModel.h"
-#include "ui/InterfaceFont.h"
-#include "ui/InterfaceLanguage.h"
+#include "chart/InterfaceFont.h"
+#include "chart/InterfaceLanguage.h"
 #include "ui/Seams.h"
 #include "ui/UnitAddNewRainModel.h"
 #include "ui/UnitHyetra.h"

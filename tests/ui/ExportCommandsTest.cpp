@@ -20,10 +20,10 @@
 #include "export/StormSeries.h"
 #include "export/SwmmInput.h"
 #include "update/HelpLinks.h"
-#include "ui/ChartPublishing.h"
+#include "chart/ChartPublishing.h"
 #include "tests/support/ChineseCharacters.h"
-#include "ui/InterfaceFont.h"
-#include "ui/InterfaceLanguage.h"
+#include "chart/InterfaceFont.h"
+#include "chart/InterfaceLanguage.h"
 #include "ui/RainTableModel.h"
 
 using namespace hyetra;

@@ -21,7 +21,7 @@
 
 #include "core/Options.h"
 #include "ui/DataGrid.h"
-#include "ui/InterfaceLanguage.h"
+#include "chart/InterfaceLanguage.h"
 #include "ui/RainTableModel.h"
 #include "ui/UnitAddNewRainModel.h"
 #include "ui/UnitOptions.h"

@@ -19,8 +19,8 @@
 #include "MakerSettings.h"
 #include "core/Options.h"
 #include "ui/DataGrid.h"
-#include "ui/InterfaceFont.h"
-#include "ui/InterfaceLanguage.h"
+#include "chart/InterfaceFont.h"
+#include "chart/InterfaceLanguage.h"
 #include "ui/RainTableModel.h"
 #include "update/HelpLinks.h"
 

@@ -14,7 +14,7 @@
 #include "core/RainModel.h"
 #include "core/TextOptions.h"
 #include "export/CalcBook.h"
-#include "ui/HyetographChart.h"
+#include "chart/HyetographChart.h"
 
 namespace hyetra {
 

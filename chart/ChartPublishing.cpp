@@ -1,4 +1,4 @@
-#include "ui/ChartPublishing.h"
+#include "chart/ChartPublishing.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "ui/InterfaceFont.h"
+#include "chart/InterfaceFont.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "ui/InterfaceLanguage.h"
+#include "chart/InterfaceLanguage.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
-#include "ui/HyetographChart.h"
-#include "ui/ChartPublishing.h"
-#include "ui/InterfaceFont.h"
+#include "chart/HyetographChart.h"
+#include "chart/ChartPublishing.h"
+#include "chart/InterfaceFont.h"
 
 #include <QEvent>
 #include <QLabel>
