@@ -336,7 +336,6 @@ void THyetographChart::setUpAxes()
     right->setVisible(true);
     right->setTickLabels(true);
     right->setLabel(tr("降雨总量(mm)"));
-    right->setLabelFont(SongFont(12));
     // Depths as numbers are written: 25, 12.5, never 25.000.
     right->setNumberFormat(QStringLiteral("g"));
     right->setNumberPrecision(6);
@@ -352,11 +351,10 @@ void THyetographChart::setUpAxes()
     top->setBasePen(QPen(QColor(128, 128, 128), 1));
     top->grid()->setVisible(false);
 
-    for (QCPAxis *axis : {bottom, left}) {
+    for (QCPAxis *axis : {bottom, left, right}) {
         axis->setLabelFont(titleFont);
         axis->setTickLabelFont(tickFont);
     }
-    right->setTickLabelFont(tickFont);
     left->setBasePen(QPen(QColor(128, 128, 128), 1));
     right->setBasePen(QPen(QColor(128, 128, 128), 1));
 }

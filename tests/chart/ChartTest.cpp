@@ -2,6 +2,7 @@
 #include "chart/HyetographChart.h"
 
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -254,6 +255,19 @@ TEST_F(ChartTest, AtItsMinimumSizeTheTextsStayApartAndTheLabelsInsideThePlot)
                                     : metrics.height();
             EXPECT_GT(upwards ? -step : step, room) << axis->label().toStdString() << " " << texts[i].toStdString();
         }
+    }
+}
+
+TEST_F(ChartTest, TheAxisTitlesShareOneFont)
+{
+    // The book's picture shows the intensity and the depth titles side by side: a serif face on
+    // one of them reads as a mistake.
+    const QFont left = Plot()->yAxis->labelFont();
+    for (QCPAxis *axis : {Plot()->xAxis, Plot()->yAxis2}) {
+        EXPECT_EQ(axis->labelFont().toString().toStdString(), left.toString().toStdString())
+            << axis->label().toStdString();
+        EXPECT_EQ(QFontInfo(axis->labelFont()).family().toStdString(), QFontInfo(left).family().toStdString())
+            << axis->label().toStdString();
     }
 }
 
