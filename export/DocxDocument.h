@@ -9,6 +9,7 @@
 // markup.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,10 +17,6 @@
 #include <vector>
 
 #include "export/DocxArchive.h"
-
-namespace pugi {
-struct xml_node_struct;
-}
 
 namespace hyetra {
 
@@ -76,6 +73,10 @@ private:
 // Positions are byte offsets into a paragraph's UTF-8 text.
 class TDocxRange {
 public:
+    TDocxRange(const TDocxRange &other);
+    TDocxRange &operator=(const TDocxRange &other);
+    ~TDocxRange();
+
     // Narrows the range to the first occurrence of `text` inside it and returns true; returns
     // false and leaves the range as it is when there is none. A text that a word processor
     // split over several runs is found all the same; a match never crosses a paragraph end.
@@ -113,22 +114,19 @@ public:
 
 private:
     friend class TDocxDocument;
-    friend struct TDocxDocument::Impl;
-    TDocxRange() = default;
-
-    TDocxDocument::Impl *doc_ = nullptr;
-    std::uint64_t generation_ = 0;
-    bool whole_ = true;
-    // When not whole: start and end paragraph and byte offsets into their texts.
-    pugi::xml_node_struct *startParagraph_ = nullptr;
-    std::size_t startOffset_ = 0;
-    pugi::xml_node_struct *endParagraph_ = nullptr;
-    std::size_t endOffset_ = 0;
+    // Where the range lies in the markup (DocxInternals.h).
+    struct State;
+    TDocxRange();
+    std::unique_ptr<State> state_;
 };
 
 // Rows and columns count from 0.
 class TDocxTable {
 public:
+    TDocxTable(const TDocxTable &other);
+    TDocxTable &operator=(const TDocxTable &other);
+    ~TDocxTable();
+
     int Rows() const { return rows_; }
     int Columns() const { return columns_; }
 
@@ -143,17 +141,15 @@ public:
 
 private:
     friend class TDocxDocument;
-    TDocxTable() = default;
+    // The table's markup (DocxInternals.h).
+    struct State;
+    TDocxTable();
     void Check(int row, int column) const;
-    pugi::xml_node_struct *Cell(int row, int column) const;
+    std::size_t CellIndex(int row, int column) const;
 
-    TDocxDocument::Impl *doc_ = nullptr;
-    std::uint64_t generation_ = 0;
     int rows_ = 0;
     int columns_ = 0;
-    pugi::xml_node_struct *table_ = nullptr;
-    std::vector<pugi::xml_node_struct *> rowNodes_;
-    std::vector<pugi::xml_node_struct *> cells_; // row-major
+    std::unique_ptr<State> state_;
 };
 
 } // namespace hyetra
