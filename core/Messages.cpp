@@ -42,6 +42,7 @@ constexpr TMessageTable Chinese{{
     {ReasonAlsoTargetOf, {}},
     {ReasonNotRegularFile, {}},
     {CannotWriteSettings, {}},
+    {CharacterNotInGb18030, "字符U+{}在GB18030中没有编码，请选用UTF-8编码"},
 
     {NotARainModelFile, "该文件不包含正确的数据格式，请确认后重试~"},
     {RainModelFileTooLarge, "文件\"{}\"太大：雨型文件最多1 MiB"},
@@ -149,6 +150,7 @@ constexpr TMessageTable English{{
     {ReasonAlsoTargetOf, "The file is also the target of \"{}\""},
     {ReasonNotRegularFile, "It is not a regular file"},
     {CannotWriteSettings, "Unable to write to {}"},
+    {CharacterNotInGb18030, "The character U+{} has no code in GB18030; choose a UTF-8 encoding"},
 
     {NotARainModelFile, "The file does not hold a rain model in the expected format. Please check it and try again."},
     {RainModelFileTooLarge, "The file \"{}\" is too large: a rain model file holds at most 1 MiB"},

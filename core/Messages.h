@@ -32,6 +32,7 @@ enum class TMessageId {
     ReasonAlsoTargetOf,
     ReasonNotRegularFile,
     CannotWriteSettings,
+    CharacterNotInGb18030,
 
     // The rain model and its file
     NotARainModelFile,

@@ -33,6 +33,8 @@ constexpr const char *PrecisionKey = "Precision";
 constexpr int PrecisionDefault = 4;
 // Written only once it is set or differs from mm/min, so the nine keys stay all a default file holds.
 constexpr const char *IntensityUnitKey = "IntensityUnit";
+// Likewise once it differs from utf-8.
+constexpr const char *CsvEncodingKey = "CsvEncoding";
 // Likewise: zh or en once chosen, auto when the choice went back to the locale's.
 constexpr const char *LanguageKey = "Language";
 constexpr const char *AutomaticLanguage = "auto";
@@ -49,6 +51,8 @@ void LoadOptions(const std::string &FileName, TOptions &options)
     const std::optional<std::string> unit = ini.ReadString(Section, IntensityUnitKey);
     options.IntensityUnit = IntensityUnitFromToken(unit.value_or("")).value_or(TIntensityUnit::MmPerMin);
     options.Language = LanguageFromToken(ini.ReadString(Section, LanguageKey).value_or(""));
+    options.CsvEncoding =
+        CsvEncodingFromToken(ini.ReadString(Section, CsvEncodingKey).value_or("")).value_or(TCsvEncoding::Utf8);
 }
 
 void SaveOptions(const std::string &FileName, const TOptions &options)
@@ -60,6 +64,8 @@ void SaveOptions(const std::string &FileName, const TOptions &options)
     ini.WriteInteger(Section, PrecisionKey, options.Precision);
     if (options.IntensityUnit != TIntensityUnit::MmPerMin || ini.ReadString(Section, IntensityUnitKey))
         ini.WriteString(Section, IntensityUnitKey, IntensityUnitToken(options.IntensityUnit));
+    if (options.CsvEncoding != TCsvEncoding::Utf8 || ini.ReadString(Section, CsvEncodingKey))
+        ini.WriteString(Section, CsvEncodingKey, CsvEncodingToken(options.CsvEncoding));
     // A stored value that already reads as automatic (auto, or one we do not know) stays as it is.
     const bool storedLanguage = LanguageFromToken(ini.ReadString(Section, LanguageKey).value_or("")).has_value();
     if (options.Language || storedLanguage)

@@ -1,10 +1,11 @@
-// The nine display and precision options, the intensity unit, the interface language, and
-// their file options.ini.
+// The nine display and precision options, the intensity unit, the interface language, the CSV
+// exports' encoding, and their file options.ini.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "core/CsvEncoding.h"
 #include "core/IntensityUnit.h"
 #include "core/Language.h"
 
@@ -23,19 +24,21 @@ struct TOptions {
     TIntensityUnit IntensityUnit = TIntensityUnit::MmPerMin;
     // The interface language the user chose; none: the locale's (automatic).
     std::optional<TLanguage> Language;
+    TCsvEncoding CsvEncoding = TCsvEncoding::Utf8;
 
     bool operator==(const TOptions &) const = default;
 };
 
 // Reads the section OPTIONS of FileName; a missing file, key or a value that is not an
-// integer gives that key's default; a Language other than "zh" or "en" reads as automatic.
+// integer gives that key's default, as does an unknown IntensityUnit or CsvEncoding token; a
+// Language other than "zh" or "en" reads as automatic.
 // Never throws for a file's content.
 void LoadOptions(const std::string &FileName, TOptions &options);
 
 // Writes the nine keys into the section OPTIONS, each replacing only its own line or
 // appended to the section; other lines stay. IntensityUnit is written only once it
-// differs from mm/min or the file holds it; Language only once chosen (zh, en), and auto
-// when a stored choice goes back to the locale's. Throws std::runtime_error
+// differs from mm/min or the file holds it, CsvEncoding likewise once it differs from utf-8;
+// Language only once chosen (zh, en), and auto when a stored choice goes back to the locale's. Throws std::runtime_error
 // ("Unable to write to <path>") when the file cannot be written, or when it exists but cannot
 // be read whole (unreadable, over IniMaxFileSize): it is then left as it is.
 void SaveOptions(const std::string &FileName, const TOptions &options);

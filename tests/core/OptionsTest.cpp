@@ -38,6 +38,7 @@ TOptions AllChanged()
     o.CalcByShow = true;
     o.Precision = 77;
     o.Language = TLanguage::English;
+    o.CsvEncoding = TCsvEncoding::Gb18030;
     return o;
 }
 
@@ -229,6 +230,41 @@ TEST_F(OptionsFile, AChosenLanguageIsWrittenAndAutomaticAfterItIsAuto)
     SaveOptions(path_, o);
     EXPECT_EQ(ReadRaw(), std::string(FreshFile) + "Language=auto\r\n");
     EXPECT_EQ(Load().Language, std::nullopt);
+}
+
+TEST_F(OptionsFile, CsvEncodingIsReadByItsTokenAndWrittenOnlyOnceChosen)
+{
+    const struct {
+        const char *line;
+        TCsvEncoding expected;
+    } cases[] = {
+        {"", TCsvEncoding::Utf8},
+        {"CsvEncoding=utf-8\r\n", TCsvEncoding::Utf8},
+        {"CsvEncoding=utf-8-bom\r\n", TCsvEncoding::Utf8WithBom},
+        {"CsvEncoding = gb18030\r\n", TCsvEncoding::Gb18030},
+        {"CsvEncoding=GB18030\r\n", TCsvEncoding::Utf8},
+        {"CsvEncoding=gbk\r\n", TCsvEncoding::Utf8},
+        {"CsvEncoding=\r\n", TCsvEncoding::Utf8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteRaw(std::string(FreshFile) + c.line);
+        EXPECT_EQ(Load().CsvEncoding, c.expected);
+    }
+
+    // Chosen, it is appended; chosen again, only its own line changes, in its place.
+    fs::remove(path_);
+    TOptions o;
+    SaveOptions(path_, o);
+    EXPECT_EQ(ReadRaw(), FreshFile);
+    o.CsvEncoding = TCsvEncoding::Gb18030;
+    SaveOptions(path_, o);
+    EXPECT_EQ(ReadRaw(), std::string(FreshFile) + "CsvEncoding=gb18030\r\n");
+    WriteRaw("[OPTIONS]\r\nCsvEncoding=gb18030\r\n; mine\r\n");
+    o.CsvEncoding = TCsvEncoding::Utf8;
+    SaveOptions(path_, o);
+    EXPECT_TRUE(ReadRaw().starts_with("[OPTIONS]\r\nCsvEncoding=utf-8\r\n; mine\r\n")) << ReadRaw();
+    EXPECT_EQ(Load().CsvEncoding, TCsvEncoding::Utf8);
 }
 
 TEST_F(OptionsFile, SaveThenLoadGivesTheSameOptions)
