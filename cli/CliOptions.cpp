@@ -87,6 +87,9 @@ std::string UsageText(TLanguage language)
            "                    LC_ALL, LC_MESSAGES and LANG that is set: zh... gives Chinese,\n"
            "                    another language English, none (or C, POSIX) Chinese\n"
            "  --csv FILE        also write the table as a CSV file\n"
+           "  --csv-encoding E  the table's encoding, on standard output and in --csv: utf-8\n"
+           "                    (default), utf-8-bom (which Excel reads as UTF-8) or gb18030 (what\n"
+           "                    Excel on a Chinese Windows reads without a mark)\n"
            "  --swmm FILE       also write a SWMM 5 project (.inp) with a rain gage RG_P<P> and a time\n"
            "                    series TS_P<P> per return period; the step must be whole seconds\n"
            "  --swmm-format F   the SWMM series' values: intensity (mm/h, default) or volume (mm)\n"
@@ -172,6 +175,13 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
             if (!language)
                 throw UsageError("option --lang: '" + token + "' is not zh or en");
             options.text.language = *language;
+        }
+        else if (arg == "--csv-encoding") {
+            const std::string &token = value();
+            const auto encoding = CsvEncodingFromToken(token);
+            if (!encoding)
+                throw UsageError("option --csv-encoding: '" + token + "' is not utf-8, utf-8-bom or gb18030");
+            options.csvEncoding = *encoding;
         }
         else if (arg == "--swmm-format") {
             const std::string &token = value();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CsvEncoding.h"
 #include "core/DesignStorm.h"
 #include "core/TextOptions.h"
 #include "export/SwmmInput.h"
@@ -30,6 +31,7 @@ struct TCliOptions {
     bool summary = false;
     bool help = false;
     std::string csvFile, pictureFile, docxFile, bookFile, swmmFile, seriesFile;
+    TCsvEncoding csvEncoding = TCsvEncoding::Utf8; // of the table, on standard output and in csvFile
     TSwmmRainFormat swmmFormat = TSwmmRainFormat::Intensity;
 };
 

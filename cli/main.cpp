@@ -7,6 +7,7 @@
 
 #include "cli/CliModules.h"
 #include "cli/CliOptions.h"
+#include "core/CsvEncoding.h"
 #include "core/DesignStorm.h"
 #include "core/FileIO.h"
 #include "core/FormulaLimits.h"
@@ -157,9 +158,11 @@ int main(int argc, char **argv)
 
         // Every file is built before any is written, and then all are written or none.
         const bool needsTable = !options.csvFile.empty() || !options.summary;
-        const std::string table = !needsTable        ? std::string()
-                                  : storms.size() > 1 ? StormSetCsvText(storms, options.text)
-                                                      : TableCsvText(TPointsTable(points, options.text));
+        const std::string table =
+            !needsTable ? std::string()
+                        : EncodedCsv(storms.size() > 1 ? StormSetCsvText(storms, options.text)
+                                                       : TableCsvText(TPointsTable(points, options.text)),
+                                     options.csvEncoding);
         std::vector<cli::TOutputFile> outputs;
         if (!options.csvFile.empty())
             outputs.push_back({options.csvFile, table});

@@ -557,6 +557,18 @@ Install one for this kind of file, or open it yourself.</translation>
         <translation>The unit of rainfall intensity in the table, the chart and the labels; depths are always mm</translation>
     </message>
     <message>
+        <source>CSV编码：</source>
+        <translation>CSV encoding:</translation>
+    </message>
+    <message>
+        <source>UTF-8（带BOM）</source>
+        <translation>UTF-8 with BOM</translation>
+    </message>
+    <message>
+        <source>EXCEL格式CSV文件的编码：中文Windows上的Excel把不带BOM的UTF-8读成乱码，可选带BOM的UTF-8或GB18030</source>
+        <translation>The encoding of the Excel CSV files: Excel on a Chinese Windows garbles UTF-8 without a BOM; UTF-8 with BOM or GB18030 open in it</translation>
+    </message>
+    <message>
         <source>语言：</source>
         <translation>Language:</translation>
     </message>

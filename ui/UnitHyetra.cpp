@@ -26,6 +26,7 @@
 #include <stdexcept>
 
 #include "MakerSettings.h"
+#include "core/CsvEncoding.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
@@ -928,7 +929,7 @@ void TFormHyetra::MenuSaveDataToExcelClick()
     const QString path = confirmedSavePath(chosen.path, ".csv");
     if (path.isEmpty())
         return;
-    WriteFileWhole(path.toStdString(), TableCsvText(*GridModel));
+    WriteFileWhole(path.toStdString(), EncodedCsv(TableCsvText(*GridModel), Options.CsvEncoding));
     openForUser(path);
 }
 
@@ -962,7 +963,7 @@ void TFormHyetra::SaveModelFile(TModelFile kind)
     const std::vector<TDesignStorm> storms = StormsForExport();
     std::string bytes;
     switch (kind) {
-    case TModelFile::SetCsv: bytes = StormSetCsvText(storms, textOptions()); break;
+    case TModelFile::SetCsv: bytes = EncodedCsv(StormSetCsvText(storms, textOptions()), Options.CsvEncoding); break;
     case TModelFile::Swmm: bytes = SwmmInputText(storms, DesignStorm, TSwmmRainFormat::Intensity); break;
     case TModelFile::Series: bytes = StormSeriesText(storms); break;
     }

@@ -17,7 +17,7 @@ namespace hyetra {
 namespace {
 
 constexpr int ClientWidth = 256;
-constexpr int ClientHeight = 285;
+constexpr int ClientHeight = 313;
 constexpr int CheckBoxLeft = 12;
 constexpr int CheckBoxTop = 20;
 constexpr int CheckBoxPitch = 21;
@@ -94,19 +94,31 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
     ComboBox_IntensityUnit->setToolTip(tr("数据表、曲线和标签中降雨强度的单位；降雨总量总是 mm"));
     ComboBox_IntensityUnit->setGeometry(90, 213, 159, 22);
 
+    Label_CsvEncoding = new QLabel(tr("CSV编码："), this);
+    Label_CsvEncoding->setObjectName(QStringLiteral("Label_CsvEncoding"));
+    Label_CsvEncoding->setGeometry(8 + CheckBoxLeft, 241, 70, 22);
+    ComboBox_CsvEncoding = new QComboBox(this);
+    ComboBox_CsvEncoding->setObjectName(QStringLiteral("ComboBox_CsvEncoding"));
+    ComboBox_CsvEncoding->addItem(QStringLiteral("UTF-8"), static_cast<int>(TCsvEncoding::Utf8));
+    ComboBox_CsvEncoding->addItem(tr("UTF-8（带BOM）"), static_cast<int>(TCsvEncoding::Utf8WithBom));
+    ComboBox_CsvEncoding->addItem(QStringLiteral("GB18030"), static_cast<int>(TCsvEncoding::Gb18030));
+    ComboBox_CsvEncoding->setToolTip(
+        tr("EXCEL格式CSV文件的编码：中文Windows上的Excel把不带BOM的UTF-8读成乱码，可选带BOM的UTF-8或GB18030"));
+    ComboBox_CsvEncoding->setGeometry(90, 241, 159, 22);
+
     Label_Language = new QLabel(tr("语言："), this);
     Label_Language->setObjectName(QStringLiteral("Label_Language"));
-    Label_Language->setGeometry(8 + CheckBoxLeft, 241, 70, 22);
+    Label_Language->setGeometry(8 + CheckBoxLeft, 269, 70, 22);
     ComboBox_Language = new QComboBox(this);
     ComboBox_Language->setObjectName(QStringLiteral("ComboBox_Language"));
     ComboBox_Language->addItem(tr("自动"), QString());
     ComboBox_Language->addItem(QStringLiteral("中文"), QString::fromLatin1(LanguageToken(TLanguage::Chinese)));
     ComboBox_Language->addItem(QStringLiteral("English"), QString::fromLatin1(LanguageToken(TLanguage::English)));
     ComboBox_Language->setToolTip(tr("界面、表格和计算书的语言；自动：按系统的区域设置"));
-    ComboBox_Language->setGeometry(90, 241, 159, 22);
+    ComboBox_Language->setGeometry(90, 269, 159, 22);
     Label_LanguageNote = new QLabel(tr("语言在下次启动时生效"), this);
     Label_LanguageNote->setObjectName(QStringLiteral("Label_LanguageNote"));
-    Label_LanguageNote->setGeometry(8 + CheckBoxLeft, 264, ClientWidth - 16 - CheckBoxLeft, 18);
+    Label_LanguageNote->setGeometry(8 + CheckBoxLeft, 292, ClientWidth - 16 - CheckBoxLeft, 18);
     Label_LanguageNote->hide();
 
     Button_OK = new QPushButton(tr("确定"), this);
@@ -131,6 +143,7 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
         connect(box, &QCheckBox::toggled, this, &TFormOptions::CheckBox_ShowLabel_PClick);
     connect(SpinEdit_Precision, &QSpinBox::valueChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
     connect(ComboBox_IntensityUnit, &QComboBox::currentIndexChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
+    connect(ComboBox_CsvEncoding, &QComboBox::currentIndexChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
     connect(ComboBox_Language, &QComboBox::currentIndexChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
 
     FormCreate();
@@ -158,7 +171,8 @@ void TFormOptions::fitCaptions()
     const int precisionLabel = captionWidth(Label_Precision);
     const int precisionWidth = std::max({GroupBox_Precision->width(), needed(CheckBox_CalcByShow, 0),
                                          CheckBoxLeft + precisionLabel + SpinEdit_Precision->width() + 9});
-    const int listLabel = std::max(captionWidth(Label_IntensityUnit), captionWidth(Label_Language));
+    const int listLabel =
+        std::max({captionWidth(Label_IntensityUnit), captionWidth(Label_CsvEncoding), captionWidth(Label_Language)});
     if (labelsWidth == GroupBox_ShowLabel->width() && axesWidth == GroupBox_ShowAxis->width() &&
         precisionWidth == GroupBox_Precision->width() && listLabel == Label_IntensityUnit->width())
         return;
@@ -179,9 +193,9 @@ void TFormOptions::fitCaptions()
     setFixedSize(width, ClientHeight);
     Button_OK->move(width - 7 - Button_OK->width(), Button_OK->y());
     Button_Cancle->move(width - 7 - Button_Cancle->width(), Button_Cancle->y());
-    for (QLabel *label : {Label_IntensityUnit, Label_Language})
+    for (QLabel *label : {Label_IntensityUnit, Label_CsvEncoding, Label_Language})
         label->resize(listLabel, label->height());
-    for (QComboBox *list : {ComboBox_IntensityUnit, ComboBox_Language})
+    for (QComboBox *list : {ComboBox_IntensityUnit, ComboBox_CsvEncoding, ComboBox_Language})
         list->setGeometry(8 + CheckBoxLeft + listLabel, list->y(), width - 7 - (8 + CheckBoxLeft + listLabel),
                           list->height());
     Label_LanguageNote->resize(width - 16 - CheckBoxLeft, Label_LanguageNote->height());
@@ -205,6 +219,7 @@ void TFormOptions::FormCreate()
     CheckBox_CalcByShow->setChecked(Options_.CalcByShow);
     SpinEdit_Precision->setValue(Options_.Precision); // clamps into 1..99
     ComboBox_IntensityUnit->setCurrentIndex(ComboBox_IntensityUnit->findData(static_cast<int>(Options_.IntensityUnit)));
+    ComboBox_CsvEncoding->setCurrentIndex(ComboBox_CsvEncoding->findData(static_cast<int>(Options_.CsvEncoding)));
     ComboBox_Language->setCurrentIndex(
         Options_.Language ? ComboBox_Language->findData(QString::fromLatin1(LanguageToken(*Options_.Language))) : 0);
 }
@@ -227,6 +242,7 @@ void TFormOptions::ApplyOptions()
     Options_.Precision = whole ? std::clamp(typed, SpinEdit_Precision->minimum(), SpinEdit_Precision->maximum())
                                : SpinEdit_Precision->minimum();
     Options_.IntensityUnit = static_cast<TIntensityUnit>(ComboBox_IntensityUnit->currentData().toInt());
+    Options_.CsvEncoding = static_cast<TCsvEncoding>(ComboBox_CsvEncoding->currentData().toInt());
     Options_.Language = LanguageFromToken(ComboBox_Language->currentData().toString().toStdString());
     // The window keeps the language it was made in.
     Label_LanguageNote->setVisible(ChosenInterfaceLanguage(Options_) != InterfaceLanguage());

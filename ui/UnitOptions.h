@@ -1,6 +1,6 @@
 // The options dialog: which chart labels and series show, how many decimals are shown,
-// whether the computation uses the shown values, the unit intensities are shown in, and the
-// interface language (from the next start). Every change goes into the options at once
+// whether the computation uses the shown values, the unit intensities are shown in, the
+// encoding of the CSV exports, and the interface language (from the next start). Every change goes into the options at once
 // and is handed to the main window, which shows label and series changes while the dialog is
 // still open.
 //
@@ -47,6 +47,8 @@ public:
     QCheckBox *CheckBox_CalcByShow;
     QLabel *Label_IntensityUnit;
     QComboBox *ComboBox_IntensityUnit; // mm/min, mm/h, L/(s·hm²) in the order of TIntensityUnit
+    QLabel *Label_CsvEncoding;
+    QComboBox *ComboBox_CsvEncoding; // UTF-8, UTF-8 with BOM, GB18030 in the order of TCsvEncoding
     QLabel *Label_Language;
     QComboBox *ComboBox_Language; // automatic (the locale's), 中文, English; each language in its own words
     QLabel *Label_LanguageNote;   // shown while the chosen language is not the one in use
@@ -63,7 +65,7 @@ public:
     // Copies the controls into the options and calls applyToMainWindow; does nothing while
     // the form is being created.
     void ApplyOptions();
-    // Runs for every check box toggle, every spin box value change and every unit choice.
+    // Runs for every check box toggle, every spin box value change and every list choice.
     void CheckBox_ShowLabel_PClick();
 
 private:

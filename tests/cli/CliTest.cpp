@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include <QStringDecoder>
+
 #include "core/Hyetograph.h"
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
@@ -143,6 +145,8 @@ TEST(HyetraCli, FailuresPrintOneMessageAndNothingOnStandardOutput)
         {"--lang en_US", 2, "option --lang: 'en_US' is not zh or en"},
         {"--lang ''", 2, "option --lang: the value is empty"},
         {"--lang", 2, "option --lang needs a value"},
+        {"--csv-encoding gbk", 2, "option --csv-encoding: 'gbk' is not utf-8, utf-8-bom or gb18030"},
+        {"--csv-encoding UTF-8", 2, "option --csv-encoding: 'UTF-8' is not utf-8, utf-8-bom or gb18030"},
     };
     for (const auto &c : cases) {
         const CliRun run = RunCli(c.arguments);
@@ -190,7 +194,7 @@ TEST(HyetraCli, HelpNamesEveryOption)
     for (const char *option : {"--model", "--a1", "--c", "--b", "--n", "--lg", "--ln", "--P", "--T",
                                "--r", "--precision", "--calc-by-show", "--summary", "--csv",
                                "--picture", "--docx", "--book", "--step", "--method", "--unit", "--q-form",
-                               "--swmm", "--swmm-format", "--series", "--lang", "降雨强度P=2年(mm/min)"})
+                               "--swmm", "--swmm-format", "--series", "--lang", "--csv-encoding", "降雨强度P=2年(mm/min)"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -203,6 +207,44 @@ TEST(HyetraCli, CsvFileHoldsTheSameBytesAsStandardOutput)
     fs::remove(path);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(file, run.out);
+}
+
+// Each encoding on standard output and in the file alike, read back by Qt's decoders: the same
+// text as the default output, which the first case shows is unchanged by naming utf-8.
+TEST(HyetraCli, CsvEncodingsReadBackAsTheDefaultText)
+{
+    const auto path = fs::temp_directory_path() / ("hyetra-cli-encoded-" + std::to_string(::getpid()) + ".csv");
+    const struct {
+        const char *encoding;
+        const char *mark;
+        bool gb18030;
+    } encodings[] = {
+        {"utf-8", "", false},
+        {"utf-8-bom", "\xEF\xBB\xBF", false},
+        {"gb18030", "", true},
+    };
+    for (const char *arguments : {"--T 30", "--P 2,5 --T 10 --unit L/s/hm2", "--lang en --P 2,5 --T 10 --unit L/s/hm2"}) {
+        const CliRun plain = RunCli(arguments);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        for (const auto &e : encodings) {
+            SCOPED_TRACE(std::string(arguments) + " --csv-encoding " + e.encoding);
+            const CliRun run = RunCli(std::string(arguments) + " --csv-encoding " + e.encoding + " --csv " + path.string());
+            std::ifstream in(path, std::ios::binary);
+            const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(file, run.out);
+            ASSERT_TRUE(run.out.starts_with(e.mark));
+            const QByteArray body = QByteArray::fromStdString(run.out.substr(std::strlen(e.mark)));
+            QStringDecoder decode = e.gb18030 ? QStringDecoder("GB18030") : QStringDecoder(QStringConverter::Utf8);
+            const QString text = decode(body);
+            EXPECT_FALSE(decode.hasError());
+            EXPECT_EQ(text.toStdString(), plain.out);
+            if (e.gb18030) {
+                EXPECT_NE(run.out, plain.out);
+            }
+        }
+    }
+    fs::remove(path);
 }
 
 namespace {

@@ -165,6 +165,33 @@ TEST_F(OptionsDialogTest, TheIntensityUnitIsShownAndAppliedAtOnce)
     }
 }
 
+TEST_F(OptionsDialogTest, TheCsvEncodingIsShownAndAppliedAtOnce)
+{
+    const struct {
+        TCsvEncoding encoding;
+        const char *caption;
+    } cases[] = {
+        {TCsvEncoding::Utf8, "UTF-8"},
+        {TCsvEncoding::Utf8WithBom, "UTF-8（带BOM）"},
+        {TCsvEncoding::Gb18030, "GB18030"},
+    };
+    for (const auto &stored : cases) {
+        options = TOptions{};
+        options.CsvEncoding = stored.encoding;
+        applied.clear();
+        Open();
+        ASSERT_EQ(form->ComboBox_CsvEncoding->count(), 3);
+        EXPECT_EQ(form->ComboBox_CsvEncoding->currentText(), QString::fromUtf8(stored.caption));
+        EXPECT_TRUE(applied.empty());
+        const auto &chosen = cases[(&stored - cases + 1) % 3];
+        form->ComboBox_CsvEncoding->setCurrentText(QString::fromUtf8(chosen.caption));
+        ASSERT_EQ(applied.size(), 1u);
+        TOptions expected;
+        expected.CsvEncoding = chosen.encoding;
+        EXPECT_EQ(applied.back(), expected);
+    }
+}
+
 TEST_F(OptionsDialogTest, ButtonsCloseWithTheirResults)
 {
     Open();

@@ -9,10 +9,15 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#include <cstring>
+#include <map>
 
 #include <zip.h>
 
+#include "core/CsvEncoding.h"
 #include "core/DesignStorm.h"
 #include "core/Hyetograph.h"
 #include "core/StormSetTexts.h"
@@ -88,6 +93,45 @@ TEST_F(WindowTest, CsvExportWritesTheTableAsShown)
     EXPECT_TRUE(lines[1].startsWith("00,"));
     EXPECT_EQ(lines[3], "02,typed 1,5," + w.GridModel->cellText(2, 2).toUtf8() + "\r");
     EXPECT_EQ(desktop.opened, QStringList{Path("data.csv")});
+}
+
+// Both CSV exports in each encoding, read back: the default bytes after the mark, or decoded.
+TEST_F(WindowTest, CsvExportsTakeTheChosenEncoding)
+{
+    TFormHyetra &w = Window();
+    w.DesignStorm.returnPeriods = {2, 10};
+    w.RefreshRainModel();
+    const struct {
+        TCsvEncoding encoding;
+        const char *mark;
+        bool gb18030;
+    } cases[] = {
+        {TCsvEncoding::Utf8, "", false},
+        {TCsvEncoding::Utf8WithBom, "\xEF\xBB\xBF", false},
+        {TCsvEncoding::Gb18030, "", true},
+    };
+    std::map<std::string, QByteArray> plain;
+    for (const auto &c : cases) {
+        w.Options.CsvEncoding = c.encoding;
+        for (const char *action : {"MenuSaveDataToExcel", "MenuSaveStormSetCsv"}) {
+            SCOPED_TRACE(std::string(action) + " " + CsvEncodingToken(c.encoding));
+            const QString path = Path(QString("%1-%2.csv").arg(action, CsvEncodingToken(c.encoding)));
+            desktop.fileAnswers = {{path, 1}};
+            Trigger(w, action);
+            const QByteArray bytes = ReadFile(path);
+            if (c.encoding == TCsvEncoding::Utf8) {
+                plain[action] = bytes;
+                EXPECT_TRUE(bytes.startsWith(QString("时间(min),").toUtf8()));
+                continue;
+            }
+            ASSERT_TRUE(bytes.startsWith(c.mark));
+            const QByteArray body = bytes.mid(qsizetype(std::strlen(c.mark)));
+            QStringDecoder decode = c.gb18030 ? QStringDecoder("GB18030") : QStringDecoder(QStringConverter::Utf8);
+            EXPECT_EQ(QString(decode(body)).toUtf8(), plain[action]);
+            EXPECT_FALSE(decode.hasError());
+        }
+    }
+    EXPECT_TRUE(desktop.messages.isEmpty());
 }
 
 TEST_F(WindowTest, ExportsWithoutPointsOnlySayThereIsNothing)
