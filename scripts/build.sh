@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $HYETRA_BUILD_DIR).
+# Configures (the first time, or again with CMake options as arguments) and builds everything
+# into build/ (or $HYETRA_BUILD_DIR).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HYETRA_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+"$root/scripts/configure.sh" "$@"
 cmake --build "$build" -j"$(nproc)"

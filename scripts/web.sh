@@ -72,7 +72,7 @@ node "$root/web/tools/pageCatalog.mjs" "$root/translations/hyetra_en.ts" "$root/
 desktop=${HYETRA_BUILD_DIR:-$root/build}
 if [[ ! -f $desktop/CMakeCache.txt ]]; then
   "$root/scripts/setup.sh"
-  cmake -S "$root" -B "$desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  HYETRA_BUILD_DIR=$desktop "$root/scripts/configure.sh"
 fi
 cmake --build "$desktop" --target hyetra_manual -j"$(nproc)" >/dev/null
 cp "$desktop/ui/软件说明书.pdf" "$desktop/ui/HyetraManual.en.pdf" "$site/"
