@@ -1,10 +1,12 @@
 #include "core/Gb18030.h"
 
 #include "core/Messages.h"
+#include "core/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -33,22 +35,10 @@ constexpr unsigned SupplementaryFirstLead = 0x90;
 // The next code point of `text` from `at`, which moves past it.
 char32_t NextCodePoint(std::string_view text, std::size_t &at)
 {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || text.size() - at <= static_cast<std::size_t>(extra))
+    const std::optional<char32_t> code = NextUtf8CodePoint(text, at);
+    if (!code)
         throw std::invalid_argument("GB18030: the text is not UTF-8");
-    char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(k)]);
-        if ((next & 0xC0) != 0x80)
-            throw std::invalid_argument("GB18030: the text is not UTF-8");
-        code = (code << 6) | (next & 0x3F);
-    }
-    constexpr char32_t Smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (code < Smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        throw std::invalid_argument("GB18030: the text is not UTF-8");
-    at += static_cast<std::size_t>(extra) + 1;
-    return code;
+    return *code;
 }
 
 // The characters with a two-byte code (lead byte high, trail byte low): most in the BMP, by

@@ -5,8 +5,10 @@
 // iconv cannot encode has no code here either. Run it again when the C library's GB18030
 // changes; the core tests compare the encoder with iconv over every BMP code point.
 //
-//   g++ -std=c++20 -O2 scripts/gb18030_table.cpp -o /tmp/gb18030_table
+//   g++ -std=c++20 -O2 -I. scripts/gb18030_table.cpp -o /tmp/gb18030_table
 //   /tmp/gb18030_table > core/Gb18030Table.inc
+#include "core/Utf8.h"
+
 #include <iconv.h>
 
 #include <cstdint>
@@ -17,29 +19,10 @@
 
 namespace {
 
+using hyetra::Utf8Of;
+
 constexpr int LeadCount = 0xFE - 0x81 + 1;  // lead bytes 0x81..0xFE
 constexpr int TrailCount = 0xFE - 0x40;     // trail bytes 0x40..0x7E and 0x80..0xFE
-
-std::string Utf8Of(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
 
 // The character's GB18030 bytes; empty when iconv has none for it.
 std::string Encode(iconv_t cd, char32_t c)

@@ -2,6 +2,7 @@
 // BMP, and over the supplementary planes as one text (a few of which have two-byte codes).
 #include "core/Gb18030.h"
 #include "core/Messages.h"
+#include "core/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -12,27 +13,6 @@
 
 namespace hyetra {
 namespace {
-
-std::string Utf8Of(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
 
 // iconv's conversion of the whole text, or nothing when it refuses any of it.
 class Iconv {
