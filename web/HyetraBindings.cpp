@@ -1,6 +1,6 @@
 // The facade as the page's JavaScript sees it (embind): createHyetra() resolves to a module
-// with startUpModelText(), computeStorms(bytes, options), modelFileFromForm(form),
-// firstParameterInForm(typed, formulaForm),
+// with startUpModelText(), computeStorms(bytes, options), csvFile(csv, encoding, language),
+// modelFileFromForm(form), firstParameterInForm(typed, formulaForm),
 // swmmProject(bytes, options), stormSeries(bytes, options), wordTableDocument(bytes, options,
 // stormIndex) and calcBookDocument(bytes, options, chart). Model bytes are a Uint8Array or a
 // string (its UTF-8).
@@ -49,17 +49,28 @@ TFacadeText StormSeriesOf(const std::string &modelFileBytes, const TFacadeOption
     return StormSeries(modelFileBytes, options);
 }
 
-// A document's bytes as a Uint8Array of their own (a std::string would arrive as text):
+// Bytes as a Uint8Array of their own (a std::string would arrive as text): { error, bytes }.
+val BytesObject(const std::string &error, const std::string &bytes)
+{
+    val out = val::object();
+    out.set("error", error);
+    out.set("bytes", val::global("Uint8Array")
+                         .new_(typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char *>(bytes.data()))));
+    return out;
+}
+
 // { error, bytes, fileName }.
 val DocumentObject(const TFacadeDocument &document)
 {
-    val out = val::object();
-    out.set("error", document.error);
-    out.set("bytes", val::global("Uint8Array")
-                         .new_(typed_memory_view(document.bytes.size(),
-                                                 reinterpret_cast<const unsigned char *>(document.bytes.data()))));
+    val out = BytesObject(document.error, document.bytes);
     out.set("fileName", document.fileName);
     return out;
+}
+
+val CsvFileOf(const std::string &csvText, const std::string &encoding, const std::string &language)
+{
+    const TFacadeBytes file = CsvFile(csvText, encoding, language);
+    return BytesObject(file.error, file.bytes);
 }
 
 val WordTableDocumentOf(const std::string &modelFileBytes, const TFacadeOptions &options, int stormIndex)
@@ -108,6 +119,7 @@ EMSCRIPTEN_BINDINGS(hyetra)
         .field("layoutHeight", &TFacadeChart::layoutHeight);
     function("startUpModelText", &StartUpModelText);
     function("computeStorms", &ComputeStormsOf);
+    function("csvFile", &CsvFileOf);
     function("modelFileFromForm", &ModelFileFromForm);
     function("firstParameterInForm", &FirstParameterInForm);
     function("swmmProject", &SwmmProjectOf);

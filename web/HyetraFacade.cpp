@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/CsvEncoding.h"
 #include "core/DesignStorm.h"
 #include "core/FormulaFormSwitch.h"
 #include "core/IntensityUnit.h"
@@ -160,6 +161,18 @@ TFacadeStorms ComputeStorms(std::string_view modelFileBytes, const TFacadeOption
         return {.error = MessageOf(e, options.language)};
     }
     return out;
+}
+
+TFacadeBytes CsvFile(std::string_view csvText, const std::string &encoding, const std::string &language)
+{
+    try {
+        const std::optional<TCsvEncoding> csvEncoding = CsvEncodingFromToken(encoding);
+        if (!csvEncoding)
+            throw std::invalid_argument("unknown CSV encoding '" + encoding + "'");
+        return {.bytes = EncodedCsv(csvText, *csvEncoding)};
+    } catch (const std::exception &e) {
+        return {.error = MessageOf(e, language)};
+    }
 }
 
 TFacadeModelFile ModelFileFromForm(const TFacadeForm &form, const std::string &language)

@@ -70,12 +70,22 @@ struct TFacadeChart {
     double layoutHeight = 0;
 };
 
+// Bytes the page downloads, or the message of why there are none; bytes are then empty.
+struct TFacadeBytes {
+    std::string error;
+    std::string bytes;
+};
+
 // The start-up model as a rain model file's text.
 std::string StartUpModelText();
 
 // The storms of a rain model file's bytes (UTF-8, UTF-16 or GB18030, as the window opens them),
 // with its design-storm lines, texts written with a decimal point.
 TFacadeStorms ComputeStorms(std::string_view modelFileBytes, const TFacadeOptions &options);
+
+// The file of a CSV table (TFacadeStorms::csv) in `encoding` ("utf-8", "utf-8-bom", "gb18030", as
+// hyetra-cli --csv-encoding takes them); a refusal's message is in `language` ("zh", "en").
+TFacadeBytes CsvFile(std::string_view csvText, const std::string &encoding, const std::string &language);
 
 // The rain model file of the new-model form's texts, or the dialog's message in `language`
 // ("zh", "en").

@@ -5,7 +5,7 @@ export type CoreCall = keyof Hyetra;
 
 // Every call the worker answers.
 export const CoreCalls: readonly CoreCall[] = [
-    'startUpModelText', 'computeStorms', 'modelFileFromForm', 'firstParameterInForm', 'swmmProject', 'stormSeries',
+    'startUpModelText', 'computeStorms', 'csvFile', 'modelFileFromForm', 'firstParameterInForm', 'swmmProject', 'stormSeries',
     'wordTableDocument', 'calcBookDocument',
 ];
 

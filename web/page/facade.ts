@@ -50,6 +50,11 @@ export interface FacadeDocument {
     fileName: string;
 }
 
+export interface FacadeBytes {
+    error: string;
+    bytes: Uint8Array;
+}
+
 export interface FacadeChart {
     png: Uint8Array;
     layoutWidth: number;   // CSS pixels, printed at 96 per inch
@@ -61,6 +66,8 @@ type ModelBytes = string | Uint8Array;
 export interface Hyetra {
     startUpModelText(): string;
     computeStorms(model: ModelBytes, options: FacadeOptions): FacadeStorms;
+    // The CSV table's file in an encoding ("utf-8", "utf-8-bom", "gb18030").
+    csvFile(csv: string, encoding: string, language: string): FacadeBytes;
     modelFileFromForm(form: FacadeForm, language: string): FacadeModelFile;
     firstParameterInForm(typed: string, formulaForm: string): string;
     swmmProject(model: ModelBytes, options: FacadeOptions): FacadeText;

@@ -5,7 +5,7 @@ import { startCore, type Core } from './core';
 import type { FacadeForm, FacadeOptions, FacadeStorms } from './facade';
 import { forgetLink, keepModel, linkedModel, linkTo, loadKeptModel } from './keptModel';
 import { currentLanguage, languageOf, setLanguage, tr, trArgs, type Language, type LanguageChoice } from './language';
-import { defaultOptions, IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
+import { CsvEncodings, defaultOptions, IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
 import { PrintView } from './printView';
 import { StatusNote } from './status';
 import { stormsOf, type Storm } from './storms';
@@ -195,9 +195,13 @@ class Page {
             });
 
         const options = () => this.facadeOptions();
-        element('save-csv').addEventListener('click', () => {
+        element('save-csv').addEventListener('click', async () => {
             const set = this.shown.storms.length > 1;
-            download(this.fileName(set ? StormFilePattern : StormDataFilePattern, '.csv'), this.shown.result.csv, 'text/csv');
+            const file = await this.hyetra.csvFile(this.shown.result.csv, this.options.csvEncoding, languageOf(this.options.language));
+            if (file.error !== '')
+                showMessage(file.error);
+            else
+                download(this.fileName(set ? StormFilePattern : StormDataFilePattern, '.csv'), file.bytes, 'text/csv');
         });
         element('save-swmm').addEventListener('click', async () => {
             const name = this.fileName(StormFilePattern, '.inp');
@@ -349,6 +353,8 @@ class Page {
         const unit = form.elements.namedItem('intensityUnit') as HTMLSelectElement;
         const language = form.elements.namedItem('language') as HTMLSelectElement;
         unit.replaceChildren(...IntensityUnits.map(u => new Option(u.text, u.token)));
+        const csvEncoding = form.elements.namedItem('csvEncoding') as HTMLSelectElement;
+        csvEncoding.replaceChildren(...CsvEncodings.map(e => new Option(tr(e.text), e.token)));
         this.options.labels.forEach((shown, k) => (field(`label${k}`).checked = shown));
         field('overallShown').checked = this.options.overallShown;
         field('intensityShown').checked = this.options.intensityShown;
@@ -356,6 +362,7 @@ class Page {
         field('calcByShow').checked = this.options.calcByShow;
         unit.value = this.options.intensityUnit;
         language.value = this.options.language;
+        csvEncoding.value = this.options.csvEncoding;
         form.onsubmit = async event => {
             event.preventDefault();
             if ((event.submitter as HTMLButtonElement | null)?.value === 'cancel') {
@@ -369,6 +376,7 @@ class Page {
                 precision: field('precision').valueAsNumber,
                 calcByShow: field('calcByShow').checked,
                 intensityUnit: unit.value,
+                csvEncoding: csvEncoding.value,
                 language: language.value as LanguageChoice,
             };
             if (await this.changeOptions(options))

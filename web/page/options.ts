@@ -9,6 +9,7 @@ export interface PageOptions {
     precision: number;
     calcByShow: boolean;
     intensityUnit: string;    // the facade's token
+    csvEncoding: string;      // the facade's token
     language: LanguageChoice;
 }
 
@@ -17,6 +18,13 @@ export const IntensityUnits: { token: string; text: string }[] = [
     { token: 'mm/min', text: 'mm/min' },
     { token: 'mm/h', text: 'mm/h' },
     { token: 'L/s/hm2', text: 'L/(s·hm²)' },
+];
+
+// The CSV encodings: the facade's token and the text the desktop shows for it (translated).
+export const CsvEncodings: { token: string; text: string }[] = [
+    { token: 'utf-8', text: 'UTF-8' },
+    { token: 'utf-8-bom', text: 'UTF-8（带BOM）' },
+    { token: 'gb18030', text: 'GB18030' },
 ];
 
 const StorageKey = 'hyetra.options';
@@ -29,6 +37,9 @@ export function defaultOptions(): PageOptions {
         precision: 4,
         calcByShow: false,
         intensityUnit: 'mm/min',
+        // Unlike the desktop's UTF-8 without a mark: Excel, where most downloads open, then reads
+        // the Chinese headers right on any Windows.
+        csvEncoding: 'utf-8-bom',
         language: 'auto',
     };
 }
@@ -58,6 +69,8 @@ export function loadOptions(): PageOptions {
         options.calcByShow = stored.calcByShow as boolean;
     if (IntensityUnits.some(unit => unit.token === stored?.intensityUnit))
         options.intensityUnit = stored.intensityUnit as string;
+    if (CsvEncodings.some(encoding => encoding.token === stored?.csvEncoding))
+        options.csvEncoding = stored.csvEncoding as string;
     if (['auto', 'zh', 'en'].includes(stored?.language as string))
         options.language = stored.language as LanguageChoice;
     return options;

@@ -130,6 +130,33 @@ test('a q-form formula with a step that does not divide T', () => {
     assertBytes(swmm(text), cliFile('--swmm', ...args));
 });
 
+test('the CSV file in each encoding has hyetra-cli --csv-encoding\'s bytes', () => {
+    for (const [args, options] of [[[], {}], [['--lang', 'en', '--P', '2,5', '--unit', 'L/s/hm2'], { language: 'en', intensityUnit: 'L/s/hm2' }]]) {
+        const text = args.includes('--P') ? modelText({ 重现期组: '2,5' }) : modelText();
+        const { csv } = compute(text, options);
+        for (const encoding of ['utf-8', 'utf-8-bom', 'gb18030']) {
+            const file = hyetra.csvFile(csv, encoding, 'zh');
+            assert.equal(file.error, '');
+            assert.ok(Buffer.from(file.bytes).equals(cli(...args, '--csv-encoding', encoding)), `${args} ${encoding}`);
+        }
+    }
+    assert.equal(hyetra.csvFile('a', 'gbk', 'en').error, "unknown CSV encoding 'gbk'");
+    // A private-use character that GB18030 moved to another code has none left.
+    const refused = hyetra.csvFile('时间\ue78d', 'gb18030', 'en');
+    assert.equal(refused.error, 'The character U+E78D has no code in GB18030; choose a UTF-8 encoding');
+    assert.equal(refused.bytes.length, 0);
+});
+
+test('GB18030 in WebAssembly is the C library\'s over every character outside the private-use area', () => {
+    let text = '';
+    for (let c = 0x80; c <= 0x10ffff; ++c)
+        if ((c < 0xd800 || c > 0xdfff) && (c < 0xe000 || c > 0xf8ff))
+            text += String.fromCodePoint(c);
+    const file = hyetra.csvFile(text, 'gb18030', 'en');
+    assert.equal(file.error, '');
+    assert.ok(Buffer.from(file.bytes).equals(execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GB18030'], { input: text, maxBuffer: 1 << 24 })));
+});
+
 test('a GB18030 model file gives the storm of its UTF-8 text', () => {
     const text = modelText({ 时段: 5, 重现期组: '2,10' });
     const gb18030 = execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GB18030'], { input: text });

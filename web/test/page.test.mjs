@@ -88,6 +88,11 @@ function cli(...args) {
     return execFileSync(cliPath, args, { stdio: 'pipe' });
 }
 
+// hyetra-cli's table as the page downloads it unless told otherwise: UTF-8 with a byte-order mark.
+function cliCsv(...args) {
+    return cli(...args, '--csv-encoding', 'utf-8-bom');
+}
+
 // The file hyetra-cli writes for `option`, e.g. --swmm.
 function cliFile(option, ...args) {
     const path = join(scratch, `cli${option}`);
@@ -201,7 +206,7 @@ test('the start-up storm: labels, table, CSV and SWMM downloads as hyetra-cli wr
 
     const csvFile = await download('#save-csv');
     assert.equal(csvFile.name, '芝加哥雨型计算数据P=2年 t=120分 r=0.4.csv');
-    assert.ok(csvFile.bytes.equals(csv));
+    assert.ok(csvFile.bytes.equals(cliCsv()));
     const swmm = await download('#save-swmm');
     assert.equal(swmm.name, '芝加哥雨型P=2年 t=120分 r=0.4.inp');
     assert.ok(swmm.bytes.equals(cliFile('--swmm')));
@@ -264,7 +269,7 @@ test('a q-form set typed into the form: the summary chooses the storm, the model
         method: 'block' });
     await page.waitForSelector('#model-dialog:not([open])');
     const args = ['--q-form', '--a1', '1602.8827', '--T', '100', '--step', '15', '--method', 'block', '--P', '1,2,5'];
-    assert.ok((await download('#save-csv')).bytes.equals(cli(...args)));
+    assert.ok((await download('#save-csv')).bytes.equals(cliCsv(...args)));
     const summary = await page.$$eval('#storm-summary tbody tr', rows => rows.map(row => row.firstChild.textContent));
     assert.deepEqual(summary, ['1', '2', '5']);
     await page.click('#storm-summary tbody tr:nth-child(3)');
@@ -288,7 +293,7 @@ test('a set of return periods in blocks, typed into the form', async () => {
     const [header, ...rows] = csvRows(csv);
     assert.deepEqual(await tableHeader(), header.slice(0, 3));
     assert.deepEqual(await tableRows(), rows.map(row => row.slice(0, 3)));
-    assert.ok((await download('#save-csv')).bytes.equals(csv));
+    assert.ok((await download('#save-csv')).bytes.equals(cliCsv(...args)));
     assert.ok((await download('#save-swmm')).bytes.equals(cliFile('--swmm', ...args)));
 
     // The chooser shows another storm of the set in the labels and the table.
@@ -364,6 +369,40 @@ test('options: precision and unit follow hyetra-cli and stay after a reload', as
     assert.deepEqual(shown, csvRows(cli()).slice(1, shown.length + 1));
 });
 
+test('options: the CSV encoding, UTF-8 with BOM at first, gives hyetra-cli --csv-encoding\'s bytes and stays after a reload', async () => {
+    const setOption = async (name, value) => {
+        await page.click('#show-options');
+        await page.waitForSelector('#options-dialog[open]');
+        await page.select(`#options-form [name="${name}"]`, value);
+        await page.click('#options-ok');
+        await page.waitForSelector('#options-dialog:not([open])');
+    };
+    const typeModel = async () => {
+        await submitModelForm({ returnPeriods: '2,5', stormTime: '30' });
+        await page.waitForSelector('#model-dialog:not([open])');
+    };
+    await page.click('#show-options');
+    await page.waitForSelector('#options-dialog[open]');
+    assert.equal(await page.$eval('#options-form [name="csvEncoding"]', field => field.value), 'utf-8-bom');
+    await page.click('#options-cancel');
+
+    // A set in L/(s·hm²): headers with Chinese, "·" and "²".
+    const args = ['--P', '2,5', '--T', '30', '--unit', 'L/s/hm2'];
+    await typeModel();
+    await setOption('intensityUnit', 'L/s/hm2');
+    await setOption('csvEncoding', 'gb18030');
+    const gb18030 = await download('#save-csv');
+    assert.ok(gb18030.bytes.equals(cli(...args, '--csv-encoding', 'gb18030')));
+    assert.equal(new TextDecoder('gb18030').decode(gb18030.bytes), cli(...args).toString('utf8'));
+
+    await page.reload();
+    await chartLabels();
+    await typeModel();
+    assert.ok((await download('#save-csv')).bytes.equals(cli(...args, '--csv-encoding', 'gb18030')));
+    await setOption('csvEncoding', 'utf-8');
+    assert.ok((await download('#save-csv')).bytes.equals(cli(...args)));
+});
+
 test('a GB18030 model file opens, computes as hyetra-cli and saves as the same model in UTF-8', async () => {
     assert.equal((await download('#save-model')).bytes.toString('utf8'), startUpModel);
 
@@ -372,7 +411,7 @@ test('a GB18030 model file opens, computes as hyetra-cli and saves as the same m
     writeFileSync(path, execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GB18030'], { input: text }));
     await (await page.$('#model-file')).uploadFile(path);
     await page.waitForFunction(() => !document.getElementById('set-panel').hidden);
-    const csv = cli('--model', path);
+    const csv = cliCsv('--model', path);
     assert.ok((await download('#save-csv')).bytes.equals(csv));
 
     const model = await download('#save-model');
@@ -416,7 +455,7 @@ test('in English: the page, the labels and the files as hyetra-cli --lang en wri
         assert.deepEqual(await chartLabels(), ['Return period P=2 yr', 'Duration t=120 min', 'Peak ratio r=0.4', overall, average]);
         assert.deepEqual(await chineseOnPage(), []);
         const csv = await download('#save-csv');
-        assert.ok(csv.bytes.equals(cli('--lang', 'en')));
+        assert.ok(csv.bytes.equals(cliCsv('--lang', 'en')));
         assert.doesNotMatch(csv.name, /[\u4e00-\u9fff]/);
     };
     await check();
