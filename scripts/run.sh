@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HYETRA_BUILD_DIR:-$root/build}
 "$root/scripts/configure.sh"
 cmake --build "$build" --target hyetra hyetra_manual -j"$(nproc)" |
-  { grep -v -E '^\[ *[0-9]+%\] Built target |^ninja: no work to do|^\[0/[0-9]+\] Re-checking globbed' || true; }
+  { grep -v -E '^\[ *[0-9]+%\] (Built target|Automatic MOC for target) |^ninja: no work to do|^\[0/[0-9]+\] Re-checking globbed' || true; }
 if [[ -x "$build/ui/hyetra" ]]; then
   exec "$build/ui/hyetra" "$@"
 else
