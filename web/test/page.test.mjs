@@ -475,8 +475,10 @@ test('in English: the page, the labels and the files as hyetra-cli --lang en wri
     assert.equal(await page.$eval('#new-model', button => button.textContent), '新建雨型');
 });
 
-// The text and colours of the page at `selector`'s computed style, as WCAG's contrast ratio.
-function contrastOf(selector) {
+// The text and colours of the page at `selector`'s computed style, as WCAG's contrast ratio,
+// once the element is there: the table and the summary mark their rows when they next draw.
+async function contrastOf(selector) {
+    await page.waitForSelector(selector);
     return page.$eval(selector, element => {
         const style = getComputedStyle(element);
         const luminance = colour => {
