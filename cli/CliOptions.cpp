@@ -4,7 +4,6 @@
 #include <cctype>
 #include <limits>
 
-#include "core/FormulaLimits.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/OutputTexts.h"
@@ -128,27 +127,18 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
                 throw UsageError("option " + arg + ": " + text(e.message()));
             }
         };
-        // A value with a range of its own, named as the formula names it.
-        const auto checked = [&](double x, std::optional<TMessage> (*problem)(const char *, double),
-                                 const char *symbol) {
-            if (const auto found = problem(symbol, x))
-                throw UsageError("option " + arg + ": " + text(*found));
-            return x;
-        };
         if (arg == "--help" || arg == "-h") options.help = true;
         else if (arg == "--model") options.modelFile = value();
         else if (arg == "--a1") options.a1 = number();
         else if (arg == "--c") options.c = number();
-        else if (arg == "--b") options.b = checked(number(), NonNegativeParameterProblem, "b");
-        else if (arg == "--n") options.n = checked(number(), PositiveParameterProblem, "n");
+        else if (arg == "--b") options.b = number();
+        else if (arg == "--n") options.n = number();
         else if (arg == "--P") {
             try {
                 options.returnPeriods = ParseReturnPeriods(value(), '.');
             } catch (const ConversionError &e) {
                 throw UsageError("option --P: " + text(e.message()));
             }
-            if (const auto problem = ReturnPeriodsProblem(options.returnPeriods))
-                throw UsageError("option --P: " + text(*problem));
         }
         else if (arg == "--step") {
             options.stepMin = number();

@@ -9,6 +9,7 @@
 #include "core/FormulaLimits.h"
 #include "core/IntensityUnit.h"
 #include "core/Numbers.h"
+#include "core/Utf8.h"
 
 namespace hyetra {
 
@@ -52,39 +53,9 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 
 bool IsValidUtf8(std::string_view s)
 {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra = 0;
-        unsigned min = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            min = 0x10000;
-        } else {
+    for (std::size_t at = 0; at < s.size();)
+        if (!NextUtf8CodePoint(s, at))
             return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        unsigned code = c & (0x3F >> extra);
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (cc & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
     return true;
 }
 

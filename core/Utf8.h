@@ -1,6 +1,7 @@
 // UTF-8 code points one at a time: writing one, and reading the next with the checks that make
-// text valid UTF-8 (shortest form, no surrogates, nothing beyond U+10FFFF). Used by the GB18030
-// encoder, its table generator (scripts/gb18030_table.cpp) and its tests.
+// text valid UTF-8 (shortest form, no surrogates, nothing beyond U+10FFFF). Used by the rain
+// model file's decoding, the GB18030 encoder, its table generator (scripts/gb18030_table.cpp)
+// and its tests.
 #pragma once
 
 #include <optional>

@@ -881,11 +881,8 @@ void TFormHyetra::Menu_OptionsClick()
 QString TFormHyetra::setFileName(const char *pattern, const char *extension) const
 {
     const char sep = mDecimalSeparator;
-    QStringList periods;
-    for (const double P : ReturnPeriodsOf(RainModel, DesignStorm))
-        periods << Utf8(FormatGeneral(P, sep));
-    // ',' is a decimal separator in some locales; the periods are then kept apart by ';'.
-    return tr(pattern).arg(periods.join(sep == ',' ? ';' : ','), Utf8(FormatGeneral(RainModel.Storm_Time, sep)),
+    return tr(pattern).arg(Utf8(ReturnPeriodsText(ReturnPeriodsOf(RainModel, DesignStorm), sep)),
+                           Utf8(FormatGeneral(RainModel.Storm_Time, sep)),
                            Utf8(FormatGeneral(RainModel.Storm_Percent, sep))) +
            extension;
 }
