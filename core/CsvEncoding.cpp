@@ -1,5 +1,7 @@
 #include "core/CsvEncoding.h"
 
+#include <utility>
+
 #include "core/Gb18030.h"
 
 namespace hyetra {
@@ -45,6 +47,13 @@ std::string EncodedCsv(std::string_view utf8Text, TCsvEncoding encoding)
     case TCsvEncoding::Utf8: break;
     }
     return std::string(utf8Text);
+}
+
+std::string EncodedCsv(std::string &&utf8Text, TCsvEncoding encoding)
+{
+    if (encoding == TCsvEncoding::Utf8)
+        return std::move(utf8Text);
+    return EncodedCsv(std::string_view(utf8Text), encoding);
 }
 
 } // namespace hyetra

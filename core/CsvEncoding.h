@@ -22,5 +22,7 @@ std::optional<TCsvEncoding> CsvEncodingFromToken(std::string_view token);
 
 // The bytes of the CSV text (UTF-8) in the encoding. Throws as Gb18030FromUtf8 does.
 std::string EncodedCsv(std::string_view utf8Text, TCsvEncoding encoding);
+// The same for a text no longer needed: plain UTF-8 keeps its bytes without a copy.
+std::string EncodedCsv(std::string &&utf8Text, TCsvEncoding encoding);
 
 } // namespace hyetra

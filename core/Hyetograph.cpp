@@ -10,14 +10,19 @@ namespace hyetra {
 namespace {
 
 // `quantity` names the value; a minute below 0 is left out of the message.
-void RequireFinite(double value, TMessage quantity, long long minute)
+[[noreturn]] void ThrowNotFinite(double value, TMessage quantity, long long minute)
 {
-    if (std::isfinite(value))
-        return;
     if (minute >= 0)
         throw CalculationError({TMessageId::NotFiniteAtMinute, {std::to_string(minute), FormatGeneral(value)},
                                 {std::move(quantity)}});
     throw CalculationError({TMessageId::NotFinite, {FormatGeneral(value)}, {std::move(quantity)}});
+}
+
+// The message is built only on failure: the loop checks three values a minute.
+void RequireFinite(double value, TMessageId quantity, long long minute)
+{
+    if (!std::isfinite(value))
+        ThrowNotFinite(value, {quantity}, minute);
 }
 
 } // namespace
@@ -36,7 +41,8 @@ void CalcChicagoRainModel(TExpressionObject &model, TRainfallPoints &points, int
     } catch (const LogarithmTypeError &e) {
         throw CalculationError(e.message());
     }
-    RequireFinite(A, {TMessageId::QuantityRainCoefficient, {LogarithmName(model)}}, -1);
+    if (!std::isfinite(A))
+        ThrowNotFinite(A, {TMessageId::QuantityRainCoefficient, {LogarithmName(model)}}, -1);
 
     if (std::isnan(T))
         throw CalculationError({TMessageId::StormDurationNotANumber});
@@ -54,9 +60,9 @@ void CalcChicagoRainModel(TExpressionObject &model, TRainfallPoints &points, int
         // An undecidable comparison (NaN) counts as rising.
         const bool falling = p < minute;
         const double x = falling ? std::fabs(minute - p) / (1 - r) : std::fabs(minute - p) / r;
-        RequireFinite(x, {TMessageId::QuantityTimeParameter}, t);
+        RequireFinite(x, TMessageId::QuantityTimeParameter, t);
         double I = A * ((1 - n) * x + b) / std::pow(x + b, 1 + n);
-        RequireFinite(I, {TMessageId::QuantityIntensity}, t);
+        RequireFinite(I, TMessageId::QuantityIntensity, t);
         // With n > 1 the formula turns negative far from the peak: no storm rather than negative rain.
         if (I < 0)
             throw CalculationError({TMessageId::NegativeIntensityAtMinute,
@@ -70,7 +76,7 @@ void CalcChicagoRainModel(TExpressionObject &model, TRainfallPoints &points, int
         } else {
             S = points.back().Overall_Rainfall + I;
         }
-        RequireFinite(S, {TMessageId::QuantityCumulativeDepth}, t);
+        RequireFinite(S, TMessageId::QuantityCumulativeDepth, t);
         points.push_back({minute, I, S});
     }
 
@@ -81,7 +87,7 @@ void CalcChicagoRainModel(TExpressionObject &model, TRainfallPoints &points, int
     if (T == 0)
         throw CalculationError({TMessageId::AverageDividesByZero});
     const double i = H / T;
-    RequireFinite(i, {TMessageId::QuantityAverageIntensity}, -1);
+    RequireFinite(i, TMessageId::QuantityAverageIntensity, -1);
     model.Strom_Average_Rainfall_Intensity = i;
 }
 

@@ -262,29 +262,26 @@ double ToDouble(const ScaledDecimal &d)
     return d.negative ? -magnitude : magnitude;
 }
 
-// d with exactly `decimals` places (d.scale <= decimals); zero without a sign. Built on the
-// stack and copied once: the short texts of the table then need no allocation at all.
-std::string FixedText(const ScaledDecimal &d, int decimals, char separator)
+// d with exactly `decimals` places (d.scale <= decimals), written at `out`; zero without a sign.
+char *WriteFixed(char *out, const ScaledDecimal &d, int decimals, char separator)
 {
     char digits[24];
     char *digitsEnd = std::to_chars(digits, digits + sizeof digits, d.digits).ptr;
     const int whole = static_cast<int>(digitsEnd - digits) - d.scale; // digits before the point
-    char text[sizeof digits + 2 + MaxDecimals];
-    char *end = text;
     if (d.negative && d.digits != 0)
-        *end++ = '-';
+        *out++ = '-';
     if (whole <= 0) {
-        *end++ = '0';
+        *out++ = '0';
     } else {
-        end = std::copy(digits, digits + whole, end);
+        out = std::copy(digits, digits + whole, out);
     }
     if (decimals > 0) {
-        *end++ = separator;
-        end = std::fill_n(end, std::max(-whole, 0), '0');
-        end = std::copy(digits + std::max(whole, 0), digitsEnd, end);
-        end = std::fill_n(end, decimals - d.scale, '0');
+        *out++ = separator;
+        out = std::fill_n(out, std::max(-whole, 0), '0');
+        out = std::copy(digits + std::max(whole, 0), digitsEnd, out);
+        out = std::fill_n(out, decimals - d.scale, '0');
     }
-    return std::string(text, end);
+    return out;
 }
 
 std::string NonFinite(double x)
@@ -296,6 +293,8 @@ std::string NonFinite(double x)
 
 // FormatGeneral of the largest double.
 constexpr long double LargestDoubleGeneral = 1.79769313486232e308L;
+
+char *CopyText(const std::string &text, char *out) { return std::copy(text.begin(), text.end(), out); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -369,29 +368,32 @@ std::string FormatFixed(double x, int decimals, char decimalSeparator)
 
 std::string FormatMinute(double minute)
 {
+    char text[MaxNumberTextSize];
+    return std::string(text, WriteMinute(text, minute));
+}
+
+char *WriteMinute(char *out, double minute)
+{
     // A whole number below 2^53 is its own shortest decimal: write it as an integer.
     const double magnitude = std::fabs(minute);
     if (magnitude < 0x1p53 && magnitude == std::floor(magnitude)) {
-        char buffer[24];
-        char *end = buffer;
         if (minute < 0)
-            *end++ = '-';
+            *out++ = '-';
         if (magnitude < 10)
-            *end++ = '0';
-        end = std::to_chars(end, buffer + sizeof buffer, static_cast<std::uint64_t>(magnitude)).ptr;
-        return std::string(buffer, end);
+            *out++ = '0';
+        return std::to_chars(out, out + 24, static_cast<std::uint64_t>(magnitude)).ptr;
     }
     if (!std::isfinite(minute))
-        return NonFinite(minute);
+        return CopyText(NonFinite(minute), out);
     Decimal d = Shortest(minute);
     RoundDecimal(d, 0);
-    std::string out;
-    AppendFixed(out, d, 0, '.');
-    const bool negative = !out.empty() && out[0] == '-';
-    const std::size_t digits = out.size() - (negative ? 1 : 0);
+    std::string text;
+    AppendFixed(text, d, 0, '.');
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::size_t digits = text.size() - (negative ? 1 : 0);
     if (digits < 2)
-        out.insert(negative ? 1 : 0, 2 - digits, '0');
-    return out;
+        text.insert(negative ? 1 : 0, 2 - digits, '0');
+    return CopyText(text, out);
 }
 
 double ParseFloat(std::string_view text, char decimalSeparator)
@@ -492,10 +494,16 @@ long long ParseInteger(std::string_view text)
 
 std::string FormatRounded(double x, int decimals, char decimalSeparator)
 {
+    char text[MaxNumberTextSize];
+    return std::string(text, WriteRounded(text, x, decimals, decimalSeparator));
+}
+
+char *WriteRounded(char *out, double x, int decimals, char decimalSeparator)
+{
     const int places = std::clamp(decimals, 0, MaxDecimals);
     if (const auto d = RoundedFast(x, places))
-        return FixedText(*d, places, decimalSeparator);
-    return FormatRoundedByText(x, decimals, decimalSeparator);
+        return WriteFixed(out, *d, places, decimalSeparator);
+    return CopyText(FormatRoundedByText(x, decimals, decimalSeparator), out);
 }
 
 double RoundToPrecision(int N, double x)

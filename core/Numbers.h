@@ -2,6 +2,7 @@
 // The decimal separator is always a parameter: callers pass the user's locale separator.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -56,5 +57,14 @@ std::string FormatRounded(double x, int decimals, char decimalSeparator = '.');
 // hold the shortcut against it.
 double RoundToPrecisionByText(int N, double x);
 std::string FormatRoundedByText(double x, int decimals, char decimalSeparator = '.');
+
+// Room for any text of FormatRounded or FormatMinute: the largest double's 309 digits, a sign,
+// the separator and MaxDecimals places.
+inline constexpr std::size_t MaxNumberTextSize = 416;
+
+// FormatRounded and FormatMinute written at `out` (room for MaxNumberTextSize chars), returning
+// the end: long texts such as a CSV of a million rows then need no string per number.
+char *WriteRounded(char *out, double x, int decimals, char decimalSeparator = '.');
+char *WriteMinute(char *out, double minute);
 
 } // namespace hyetra

@@ -1,5 +1,6 @@
 #include "core/TableTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Numbers.h"
@@ -60,14 +61,39 @@ std::string TableCsvText(const TTableSource &table)
     const int rows = table.DataRowCount();
     out.reserve(out.size() + static_cast<std::size_t>(rows) * 32);
     for (int row = 0; row < rows; ++row) {
-        out += table.CellText(row, 0);
-        out += ',';
-        out += table.CellText(row, 1);
-        out += ',';
-        out += table.CellText(row, 2);
+        table.AppendRowTexts(row, ',', out);
         out += "\r\n";
     }
     return out;
+}
+
+void TTableSource::AppendRowTexts(int dataRow, char separator, std::string &out) const
+{
+    out += CellText(dataRow, 0);
+    out += separator;
+    out += CellText(dataRow, 1);
+    out += separator;
+    out += CellText(dataRow, 2);
+}
+
+void TPointsTable::AppendRowTexts(int dataRow, char separator, std::string &out) const
+{
+    const TRainfallPoint &point = points_[static_cast<std::size_t>(dataRow)];
+    char row[3 * MaxNumberTextSize];
+    char *end = row;
+    // Whole minutes, every minute of a storm but those of a fine step, take the short way.
+    if (point.Time == std::floor(point.Time)) {
+        end = WriteMinute(end, point.Time);
+    } else {
+        const std::string time = TableTimeText(point, text_.decimalSeparator);
+        end = std::copy(time.begin(), time.end(), end);
+    }
+    *end++ = separator;
+    end = WriteRounded(end, point.Rainfall_Intensity * IntensityUnitFactor(text_.intensityUnit), text_.precision,
+                       text_.decimalSeparator);
+    *end++ = separator;
+    end = WriteRounded(end, point.Overall_Rainfall, text_.precision, text_.decimalSeparator);
+    out.append(row, end);
 }
 
 } // namespace hyetra

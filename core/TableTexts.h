@@ -36,6 +36,9 @@ public:
     virtual ~TTableSource() = default;
     virtual int DataRowCount() const = 0;
     virtual std::string CellText(int dataRow, int column) const = 0; // column 0..2
+    // The row's three cell texts joined by `separator`, appended to `out`; a source that can
+    // write them without a string per cell does so.
+    virtual void AppendRowTexts(int dataRow, char separator, std::string &out) const;
     virtual TIntensityUnit IntensityUnit() const { return TIntensityUnit::MmPerMin; } // of column 1
     virtual TLanguage Language() const { return TLanguage::Chinese; }                 // of the headers
 };
@@ -49,6 +52,7 @@ public:
     {
         return TableCellText(points_[static_cast<std::size_t>(dataRow)], column, text_);
     }
+    void AppendRowTexts(int dataRow, char separator, std::string &out) const override;
     TIntensityUnit IntensityUnit() const override { return text_.intensityUnit; }
     TLanguage Language() const override { return text_.language; }
 
