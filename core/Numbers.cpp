@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <optional>
 #include <system_error>
 
 namespace hyetra {
@@ -202,17 +201,20 @@ struct ScaledDecimal {
 
 // |x| rounded to 15 significant digits as the decimal text rounds it (to nearest, ties to
 // even, on the exact binary value): digits × 10^-scale with 10^14 <= digits <= 10^15.
-// Zero gives 0; outside the fast range nothing.
-std::optional<ScaledDecimal> Significant15Fast(double x)
+// Zero gives 0; outside the fast range false. (These give their decimal through a reference:
+// an optional copied back through memory cost more than rounding a table's short numbers.)
+bool Significant15Fast(double x, ScaledDecimal &d)
 {
     const auto bits = std::bit_cast<std::uint64_t>(x);
     const std::uint64_t magnitudeBits = bits & ~(std::uint64_t{1} << 63);
     const bool negative = bits != magnitudeBits;
-    if (magnitudeBits == 0)
-        return ScaledDecimal{negative, 0, 0};
+    if (magnitudeBits == 0) {
+        d = {negative, 0, 0};
+        return true;
+    }
     const int binaryExponent = static_cast<int>(magnitudeBits >> 52) - 1023;
     if (binaryExponent < FastMinBinaryExponent || binaryExponent > FastMaxBinaryExponent)
-        return std::nullopt;
+        return false;
     // |x| = mantissa / 2^shift, with 3 <= shift <= 78.
     const std::uint64_t mantissa = (magnitudeBits & ((std::uint64_t{1} << 52) - 1)) |
                                    (std::uint64_t{1} << 52);
@@ -223,7 +225,7 @@ std::optional<ScaledDecimal> Significant15Fast(double x)
     UInt128 scaled = UInt128{mantissa} * PowersOfTen[static_cast<std::size_t>(scale)];
     if ((scaled >> shift) >= PowersOfTen[15]) {
         if (scale == 0)
-            return std::nullopt; // |x| >= 1e15
+            return false; // |x| >= 1e15
         --scale;
         scaled = UInt128{mantissa} * PowersOfTen[static_cast<std::size_t>(scale)];
     }
@@ -232,25 +234,49 @@ std::optional<ScaledDecimal> Significant15Fast(double x)
     const UInt128 half = UInt128{1} << (shift - 1);
     if (rest > half || (rest == half && (digits & 1) != 0))
         ++digits;
-    return ScaledDecimal{negative, digits, scale};
+    d = {negative, digits, scale};
+    return true;
+}
+
+// The shortest way, for most numbers of a table: where |x|·10^decimals stays below 2^46 (so
+// the decimals end within the 15 digits) and lies farther from a half than the 15-digit
+// rounding (5·10^-15 relative) and the multiplication (2^-53) can move it, rounding x itself
+// half away from zero gives the same decimal as rounding its 15-digit text. False near a
+// half, outside that range or not finite.
+bool RoundedAwayFromTie(double x, int decimals, ScaledDecimal &d)
+{
+    if (decimals >= static_cast<int>(DoublePowersOfTen.size()))
+        return false;
+    const double scaled = std::fabs(x) * DoublePowersOfTen[static_cast<std::size_t>(decimals)];
+    if (!(scaled < 0x1p46))
+        return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole; // exact below 2^52
+    if (!(std::fabs(fraction - 0.5) > scaled * 1e-14))
+        return false;
+    d = {std::signbit(x), static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0), decimals};
+    return true;
 }
 
 // RoundToPrecision's decimal on the fast path: the 15 digits rounded half away from zero to
-// `decimals` places (0..MaxDecimals); afterwards scale <= decimals.
-std::optional<ScaledDecimal> RoundedFast(double x, int decimals)
+// `decimals` places (0..MaxDecimals); afterwards scale <= decimals. False outside the range.
+bool RoundedFast(double x, int decimals, ScaledDecimal &d)
 {
-    auto d = Significant15Fast(x);
-    if (!d || d->scale <= decimals)
-        return d;
-    const int cut = d->scale - decimals; // 1..22 places to drop
+    if (RoundedAwayFromTie(x, decimals, d))
+        return true;
+    if (!Significant15Fast(x, d))
+        return false;
+    if (d.scale <= decimals)
+        return true;
+    const int cut = d.scale - decimals; // 1..22 places to drop
     if (cut > 18) {
-        d->digits = 0; // at most 10^15, less than half of 10^19
+        d.digits = 0; // at most 10^15, less than half of 10^19
     } else {
         const auto unit = static_cast<std::uint64_t>(PowersOfTen[static_cast<std::size_t>(cut)]);
-        d->digits = (d->digits + unit / 2) / unit;
+        d.digits = (d.digits + unit / 2) / unit;
     }
-    d->scale = decimals;
-    return d;
+    d.scale = decimals;
+    return true;
 }
 
 // The double nearest to d: digits below 2^53 and 10^scale are exact doubles, and the
@@ -262,26 +288,41 @@ double ToDouble(const ScaledDecimal &d)
     return d.negative ? -magnitude : magnitude;
 }
 
+// How many decimal digits v has (1 for 0): the bit width gives it to within one.
+int DigitCount(std::uint64_t v)
+{
+    v |= 1;
+    const int guess = (std::bit_width(v) * 1233) >> 12; // floor(bits · log10 2), at most one low
+    return guess + 1 - (v < PowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
+// The last `count` decimal digits of v, padded with zeros in front, written before `end`;
+// returns where they start and leaves what is left of v.
+char *WriteDigitsBefore(char *end, std::uint64_t &v, int count)
+{
+    for (; count > 0; --count) {
+        *--end = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    return end;
+}
+
 // d with exactly `decimals` places (d.scale <= decimals), written at `out`; zero without a sign.
+// Written from its end, digit by digit: no intermediate text to copy.
 char *WriteFixed(char *out, const ScaledDecimal &d, int decimals, char separator)
 {
-    char digits[24];
-    char *digitsEnd = std::to_chars(digits, digits + sizeof digits, d.digits).ptr;
-    const int whole = static_cast<int>(digitsEnd - digits) - d.scale; // digits before the point
+    const int wholeDigits = std::max(DigitCount(d.digits) - d.scale, 1);
     if (d.negative && d.digits != 0)
         *out++ = '-';
-    if (whole <= 0) {
-        *out++ = '0';
-    } else {
-        out = std::copy(digits, digits + whole, out);
-    }
-    if (decimals > 0) {
-        *out++ = separator;
-        out = std::fill_n(out, std::max(-whole, 0), '0');
-        out = std::copy(digits + std::max(whole, 0), digitsEnd, out);
-        out = std::fill_n(out, decimals - d.scale, '0');
-    }
-    return out;
+    char *const end = out + wholeDigits + (decimals > 0 ? 1 + decimals : 0);
+    char *p = end - (decimals - d.scale);
+    std::fill_n(p, decimals - d.scale, '0');
+    std::uint64_t rest = d.digits;
+    p = WriteDigitsBefore(p, rest, d.scale);
+    if (decimals > 0)
+        *--p = separator;
+    WriteDigitsBefore(p, rest, wholeDigits);
+    return end;
 }
 
 std::string NonFinite(double x)
@@ -379,9 +420,10 @@ char *WriteMinute(char *out, double minute)
     if (magnitude < 0x1p53 && magnitude == std::floor(magnitude)) {
         if (minute < 0)
             *out++ = '-';
-        if (magnitude < 10)
-            *out++ = '0';
-        return std::to_chars(out, out + 24, static_cast<std::uint64_t>(magnitude)).ptr;
+        auto whole = static_cast<std::uint64_t>(magnitude);
+        char *const end = out + std::max(DigitCount(whole), 2);
+        WriteDigitsBefore(end, whole, static_cast<int>(end - out));
+        return end;
     }
     if (!std::isfinite(minute))
         return CopyText(NonFinite(minute), out);
@@ -501,15 +543,15 @@ std::string FormatRounded(double x, int decimals, char decimalSeparator)
 char *WriteRounded(char *out, double x, int decimals, char decimalSeparator)
 {
     const int places = std::clamp(decimals, 0, MaxDecimals);
-    if (const auto d = RoundedFast(x, places))
-        return WriteFixed(out, *d, places, decimalSeparator);
+    if (ScaledDecimal d; RoundedFast(x, places, d))
+        return WriteFixed(out, d, places, decimalSeparator);
     return CopyText(FormatRoundedByText(x, decimals, decimalSeparator), out);
 }
 
 double RoundToPrecision(int N, double x)
 {
-    if (const auto d = RoundedFast(x, std::clamp(N, 0, MaxDecimals)))
-        return ToDouble(*d);
+    if (ScaledDecimal d; RoundedFast(x, std::clamp(N, 0, MaxDecimals), d))
+        return ToDouble(d);
     return RoundToPrecisionByText(N, x);
 }
 
