@@ -99,7 +99,9 @@ void InsertStormTables(TDocxDocument &doc, const std::vector<TDesignStorm> &stor
                   "\r\n" + TableMark(k);
     // The marks' paragraphs go with their tables; the headings keep the style.
     ReplacePlaceholder(doc, CalcBookTablePlaceholder, layout).SetParagraphStyle("Heading3");
-    for (std::size_t k = 0; k < storms.size(); ++k) {
+    // From the last to the first: finding a mark reads the document from its start, which then
+    // holds none of the tables already inserted.
+    for (std::size_t k = storms.size(); k-- > 0;) {
         const TRainfallPoints points = storms[k].Points();
         InsertRainDataTable(doc, TPointsTable(points, text), TableMark(k));
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/Hyetograph.h"
 #include "core/LabelTexts.h"
@@ -185,6 +186,35 @@ TEST(TableTexts, RowsShowMinutesAndPrecisionDecimals)
     for (std::size_t at = 0; (at = csv.find("\r\n", at)) != std::string::npos; at += 2)
         ++lines;
     EXPECT_EQ(lines, 122u);
+}
+
+TEST(TableTexts, PointsTableRowsMatchTheirCellTexts)
+{
+    // Whole and fractional minutes, signs, zero, the ends of the number range and non-finite
+    // values: the row written at once must read as the three cell texts joined.
+    const double max = std::numeric_limits<double>::max();
+    const TRainfallPoints points = {
+        {0, 0.12345, 0.12345},      {7, 2.675, 1.005},           {2.5, 0.05, 100.00005},
+        {0.1 * 30, 1e-7, 5e-5},     {-3, -0.125, -0.0},          {1e15, 123456789012345.5, 1e20},
+        {9007199254740993.0, max, -max}, {-0.0, 1e-300, 0x1p-26},  {HUGE_VAL, std::nan(""), -HUGE_VAL},
+        {std::nan(""), 0.5, 99999.99995},
+    };
+    const TTextOptions texts[] = {
+        {4, '.'}, {1, ','}, {0, '.'}, {15, ','}, {22, '.'}, {99, '.'},
+        {6, '.', TIntensityUnit::MmPerHour}, {2, ',', TIntensityUnit::LitresPerSecondHa},
+    };
+    for (const TTextOptions &text : texts) {
+        const TPointsTable table(points, text);
+        for (int row = 0; row < table.DataRowCount(); ++row) {
+            for (const char separator : {',', '\t'}) {
+                std::string fast = "x";
+                std::string joined = "x";
+                table.AppendRowTexts(row, separator, fast);
+                table.TTableSource::AppendRowTexts(row, separator, joined);
+                EXPECT_EQ(fast, joined) << "row " << row << ", " << text.precision << " decimals";
+            }
+        }
+    }
 }
 
 TEST(CalcChicagoRainModel, CoefficientMessageWritesTheFormulaAsChosen)
