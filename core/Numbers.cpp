@@ -300,7 +300,22 @@ int DigitCount(std::uint64_t v)
 // returns where they start and leaves what is left of v.
 char *WriteDigitsBefore(char *end, std::uint64_t &v, int count)
 {
-    for (; count > 0; --count) {
+    // Two digits a step: half the divisions.
+    static constexpr auto pairs = [] {
+        std::array<char, 200> digits{};
+        for (std::size_t k = 0; k < 100; ++k) {
+            digits[2 * k] = static_cast<char>('0' + k / 10);
+            digits[2 * k + 1] = static_cast<char>('0' + k % 10);
+        }
+        return digits;
+    }();
+    for (; count >= 2; count -= 2) {
+        const std::size_t pair = 2 * static_cast<std::size_t>(v % 100);
+        *--end = pairs[pair + 1];
+        *--end = pairs[pair];
+        v /= 100;
+    }
+    if (count > 0) {
         *--end = static_cast<char>('0' + v % 10);
         v /= 10;
     }
