@@ -238,7 +238,7 @@ bool Significant15Fast(double x, ScaledDecimal &d)
     return true;
 }
 
-// The shortest way, for most numbers of a table: where |x|·10^decimals stays below 2^46 (so
+// The quick way, for most numbers of a table: where |x|·10^decimals stays below 2^46 (so
 // the decimals end within the 15 digits) and lies farther from a half than the 15-digit
 // rounding (5·10^-15 relative) and the multiplication (2^-53) can move it, rounding x itself
 // half away from zero gives the same decimal as rounding its 15-digit text. False near a
@@ -323,7 +323,7 @@ char *WriteDigitsBefore(char *end, std::uint64_t &v, int count)
 }
 
 // d with exactly `decimals` places (d.scale <= decimals), written at `out`; zero without a sign.
-// Written from its end, digit by digit: no intermediate text to copy.
+// Written from its end: no intermediate text to copy.
 char *WriteFixed(char *out, const ScaledDecimal &d, int decimals, char separator)
 {
     const int wholeDigits = std::max(DigitCount(d.digits) - d.scale, 1);

@@ -79,7 +79,7 @@ void TTableSource::AppendRowTexts(int dataRow, char separator, std::string &out)
 void TPointsTable::AppendRowTexts(int dataRow, char separator, std::string &out) const
 {
     const TRainfallPoint &point = points_[static_cast<std::size_t>(dataRow)];
-    char row[3 * MaxNumberTextSize];
+    char row[3 * MaxNumberTextSize + 2];
     char *end = row;
     // Whole minutes, every minute of a storm but those of a fine step, take the short way.
     if (point.Time == std::floor(point.Time)) {
