@@ -138,7 +138,7 @@ TEST(PitTable, ChineseMessagesNameRowAndColumn)
         ParsePitTableText("P,5,10,15\n2,2,x,1.2\n", TPitValues::Intensity, "城市.csv");
         FAIL() << "accepted";
     } catch (const PitTableError &e) {
-        EXPECT_STREQ(e.what(), "城市.csv 第2行第3列：'x' is not a valid number");
+        EXPECT_STREQ(e.what(), "城市.csv 第2行第3列：'x' is not a valid floating point value");
     }
 }
 
