@@ -91,6 +91,7 @@ enum class TMessageId {
     PitCellMissing,
     PitCellNotANumber,
     PitCellNotPositive,
+    PitCellIntensityNotFinite,
     PitCellBeyondHeader,
     PitDurationTwice,
     PitReturnPeriodTwice,

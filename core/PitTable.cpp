@@ -1,6 +1,7 @@
 #include "core/PitTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "core/FileIO.h"
@@ -158,7 +159,11 @@ TPitTable ParsePitTableText(std::string_view text, TPitValues values, std::strin
         std::vector<double> row;
         for (std::size_t column = 1; column < columns; ++column) {
             const std::string_view cell = column < line.cells.size() ? line.cells[column] : std::string_view();
-            row.push_back(IntensityOf(reader.Positive(cell, line.row, column + 1), values, durations[column - 1]));
+            const double intensity = IntensityOf(reader.Positive(cell, line.row, column + 1), values, durations[column - 1]);
+            if (!std::isfinite(intensity))
+                throw PitTableError({PitCellIntensityNotFinite,
+                                     {name, std::to_string(line.row), std::to_string(column + 1), EscapeControls(cell)}});
+            row.push_back(intensity);
         }
         periods.push_back(period);
         periodRows.push_back(line.row);

@@ -129,6 +129,8 @@ TEST(PitTable, BadTablesAreRefusedNamingRowAndColumn)
     };
     for (const BadTable &c : cases)
         EXPECT_EQ(EnglishError(c.text), c.message) << c.name;
+    EXPECT_EQ(EnglishError("P,1e-300,10,15\n2,1e300,1.5,1.2\n", TPitValues::Depth),
+              "t.csv row 2, column 2: '1e300' gives an intensity that is not finite");
     EXPECT_EQ(EnglishError(Good3x3), "(accepted)");
 }
 
