@@ -171,11 +171,7 @@ std::string RainModelOf(const TTotalFormula &formula, bool qForm, const std::str
 {
     TExpressionObject model;
     WriteStartUpModel(model);
-    model.a1 = formula.a1MmPerMin;
-    model.c = formula.c;
-    model.b = formula.bMin;
-    model.n = formula.n;
-    model.LG_LN = formula.log == TReturnPeriodLog::Lg ? 0 : 1;
+    WriteTotalFormula(formula, model);
     TDesignStormSettings settings;
     settings.qForm = qForm;
     settings.aq = qForm ? formula.a1MmPerMin * QFactor : 0;

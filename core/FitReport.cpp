@@ -121,14 +121,16 @@ std::string FormName(TFitForm form, const TFitReportTexts &texts)
     return {};
 }
 
-// Columns padded to a width, the last one as it is.
+// Columns padded to a width in characters, the last one as it is.
 std::string Row(const std::vector<std::string> &cells, std::size_t width = 14)
 {
     std::string line = "  ";
     for (std::size_t k = 0; k < cells.size(); ++k) {
         line += cells[k];
+        const auto characters = static_cast<std::size_t>(
+            std::count_if(cells[k].begin(), cells[k].end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
         if (k + 1 < cells.size())
-            line += std::string(cells[k].size() < width ? width - cells[k].size() : 1, ' ');
+            line += std::string(characters < width ? width - characters : 1, ' ');
     }
     return line + std::string(Eol);
 }

@@ -20,10 +20,12 @@ constexpr int BScanSteps = 100;
 constexpr int CScanSteps = 80;
 constexpr double CSpanFactor = 6;
 // p3 lies below the range's lower bound by a distance from PDistanceMin to PDistanceMax times
-// the larger of that bound and 1, spaced evenly in its logarithm.
+// the larger of that bound and 1, spaced evenly in its logarithm, in the scan and the polish
+// alike: closer, ln(P − p3) would bend the curve through one P at the bound; farther, the curve
+// is a straight line in P, which the far end already gives.
 constexpr int P3ScanSteps = 300;
-constexpr double PDistanceMin = 1e-3;
-constexpr double PDistanceMax = 1e4;
+constexpr double PDistanceMin = 0.05;
+constexpr double PDistanceMax = 1e3;
 
 // One cell of the table as the surface fit sees it: L(P), t and i divided by the largest i of
 // the fitted rows, so that no table's size overflows a sum of squares.
@@ -214,8 +216,6 @@ TLogCurve FitLogCurve(const std::vector<double> &periods, const std::vector<doub
         const double distance =
             unit * PDistanceMin * std::pow(PDistanceMax / PDistanceMin, static_cast<double>(k) / P3ScanSteps);
         const double p3 = lowerBound - distance;
-        if (!(p3 < lowerBound))
-            continue;
         TMatrix design(periods.size(), 2);
         std::vector<double> scaled(periods.size());
         for (std::size_t i = 0; i < periods.size(); ++i) {
@@ -234,7 +234,8 @@ TLogCurve FitLogCurve(const std::vector<double> &periods, const std::vector<doub
     TResidualProblem problem;
     problem.residualCount = periods.size();
     problem.evaluate = [&](const std::vector<double> &x, std::vector<double> &residuals, TMatrix &jacobian) {
-        if (!(lowerBound - x[2] > 0))
+        const double distance = lowerBound - x[2];
+        if (!(distance >= unit * PDistanceMin && distance <= unit * PDistanceMax))
             return false;
         for (std::size_t i = 0; i < periods.size(); ++i) {
             const double shifted = periods[i] - x[2];
@@ -267,6 +268,15 @@ double TStormLine::IntensityMmPerMin(double durationMin) const
 double TTotalFormula::IntensityMmPerMin(double returnPeriodYears, double durationMin) const
 {
     return a1MmPerMin * (1 + c * ReturnPeriodLog(log, returnPeriodYears)) / std::pow(durationMin + bMin, n);
+}
+
+void WriteTotalFormula(const TTotalFormula &formula, TExpressionObject &model)
+{
+    model.a1 = formula.a1MmPerMin;
+    model.c = formula.c;
+    model.b = formula.bMin;
+    model.n = formula.n;
+    model.LG_LN = formula.log == TReturnPeriodLog::Lg ? 0 : 1;
 }
 
 double TLogCurve::At(double returnPeriodYears) const { return p1 + p2 * std::log(returnPeriodYears - p3); }

@@ -10,6 +10,7 @@
 
 #include "core/Messages.h"
 #include "core/PitTable.h"
+#include "core/RainModel.h"
 
 namespace hyetra {
 
@@ -42,6 +43,9 @@ struct TTotalFormula {
 
     double IntensityMmPerMin(double returnPeriodYears, double durationMin) const;
 };
+
+// The formula as the model's A1, C, b, n and logarithm; the storm's P, T and r stay.
+void WriteTotalFormula(const TTotalFormula &formula, TExpressionObject &model);
 
 // X(P) = p1 + p2·ln(P − p3).
 struct TLogCurve {
@@ -113,8 +117,9 @@ TTotalFormula FitTotalFormula(const TPitTable &table, TReturnPeriodSpan span, TR
 void CheckIntervalBounds(const std::vector<double> &bounds);
 
 // For each range and each of A, b and n, p1 + p2·ln(P − p3) through the lines' values of the P
-// in the range: p3 scanned below the range's lower bound, p1 and p2 of each p3 by linear least
-// squares, the best polished by Levenberg–Marquardt with P − p3 > 0 over the whole range. Throws
+// in the range: p3 scanned below the range's lower bound (by 0.05 to 1,000 times the larger of
+// that bound and 1), p1 and p2 of each p3 by linear least squares, the best polished by
+// Levenberg–Marquardt within the same distances. Throws
 // FitError for bad bounds or a range that holds fewer than 3 of the lines' P.
 TIntervalFormula FitIntervalFormula(const std::vector<TPeriodLine> &lines, const std::vector<double> &bounds);
 
