@@ -36,8 +36,8 @@ std::string SummaryExample(TLanguage language)
     return FillText(words.summaryPeriod, {"2"}) + std::string(depth.substr(0, depth.find("{}"))) + "...";
 }
 
-// The language of the last valid --lang, or the locale's: so that a message about an argument
-// before it is in it too.
+} // namespace
+
 TLanguage NamedLanguage(const std::vector<std::string> &args, TLanguage localeLanguage)
 {
     TLanguage language = localeLanguage;
@@ -47,11 +47,10 @@ TLanguage NamedLanguage(const std::vector<std::string> &args, TLanguage localeLa
     return language;
 }
 
-} // namespace
-
 std::string UsageText(TLanguage language)
 {
     return "Usage: hyetra-cli [options]\n"
+           "       hyetra-cli fit --pit FILE [options]   (a formula from a P-i-t table; fit --help)\n"
            "Computes a Chicago design-storm hyetograph and prints its table as CSV on standard output\n"
            "(CR LF line ends). Without --model the start-up model is used (A1=9.5981 C=0.846 b=7\n"
            "n=0.656 lg, P=2 T=120 r=0.4); options given here override the model file's values.\n"

@@ -39,6 +39,10 @@ struct TCliOptions {
 // are in `localeLanguage`, the user's locale's (LanguageOfLocale).
 TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage localeLanguage);
 
+// The language of the last valid --lang, or the locale's: so that a message about an argument
+// before it is in it too.
+TLanguage NamedLanguage(const std::vector<std::string> &args, TLanguage localeLanguage);
+
 // The --help text; its examples of the CSV headers and the summary are in the language.
 std::string UsageText(TLanguage language);
 

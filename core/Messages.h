@@ -85,6 +85,25 @@ enum class TMessageId {
     SwmmStepNotWholeSeconds,
     SwmmReturnPeriodTwice,
 
+    // The P–i–t table and the formula fitted to it
+    PitTableEmpty,
+    PitHeaderNotP,
+    PitCellMissing,
+    PitCellNotANumber,
+    PitCellNotPositive,
+    PitCellIntensityNotFinite,
+    PitCellBeyondHeader,
+    PitDurationTwice,
+    PitReturnPeriodTwice,
+    PitTooFewDurations,
+    PitTooFewReturnPeriods,
+    PitTooManyDurations,
+    PitTooManyReturnPeriods,
+    FitRowNotFalling,
+    FitTooFewReturnPeriods,
+    FitRangeBoundsInvalid,
+    FitNotFinite,
+
     // Pictures
     ChartPictureEmpty,
     ChartPictureNotEncoded,

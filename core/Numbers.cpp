@@ -352,19 +352,20 @@ constexpr long double LargestDoubleGeneral = 1.79769313486232e308L;
 
 char *CopyText(const std::string &text, char *out) { return std::copy(text.begin(), text.end(), out); }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view Trimmed(std::string_view text)
+} // namespace
+
+std::string_view TrimBlanks(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
     return text;
 }
 
-
-// The text for a message: control bytes (a NUL would end it early) written as \xNN.
 std::string EscapeControls(std::string_view text)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
@@ -382,9 +383,6 @@ std::string EscapeControls(std::string_view text)
     }
     return escaped;
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-} // namespace
 
 std::string FormatGeneral(double x, char decimalSeparator)
 {
@@ -458,7 +456,7 @@ double ParseFloat(std::string_view text, char decimalSeparator)
     const auto fail = [&]() -> double {
         throw ConversionError({TMessageId::NotAFloat, {EscapeControls(text)}});
     };
-    const std::string_view s = Trimmed(text);
+    const std::string_view s = TrimBlanks(text);
     // Rebuild the number in the form std::from_chars reads, checking the shape on the way.
     std::string normal;
     normal.reserve(s.size());
@@ -520,7 +518,7 @@ long long ParseInteger(std::string_view text)
     const auto fail = [&]() -> long long {
         throw ConversionError({TMessageId::NotAnInteger, {EscapeControls(text)}});
     };
-    std::string_view s = Trimmed(text);
+    std::string_view s = TrimBlanks(text);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';

@@ -38,6 +38,10 @@ std::string FormatMinute(double minute);
 // Failures throw ConversionError("'<text>' is not a valid floating point value"), with control
 // bytes of the text written as \xNN.
 double ParseFloat(std::string_view text, char decimalSeparator = '.');
+// The text without the blanks (spaces, tabs) around it.
+std::string_view TrimBlanks(std::string_view text);
+// The text for a message: control bytes (a NUL would end it early) written as \xNN.
+std::string EscapeControls(std::string_view text);
 // Decimal integers with an optional sign, or hexadecimal after "$" or "0x".
 // Failures throw ConversionError("'<text>' is not a valid integer value").
 long long ParseInteger(std::string_view text);

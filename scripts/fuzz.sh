@@ -33,10 +33,11 @@ declare -A max_len=(
   [rain_model_file]=4096
   [options_ini]=4096
   [numbers]=512
+  [pit_table]=2048
   [update_reply]=4096
   [docx_document]=65536
 )
-harnesses=(rain_model_file options_ini numbers update_reply docx_document)
+harnesses=(rain_model_file options_ini numbers pit_table update_reply docx_document)
 if [[ -n ${HYETRA_FUZZ_ONLY:-} ]]; then
   read -r -a harnesses <<<"$HYETRA_FUZZ_ONLY"
 fi

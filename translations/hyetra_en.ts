@@ -150,6 +150,137 @@
     </message>
 </context>
 <context>
+    <name>hyetra::TFormFormulaFit</name>
+    <message>
+        <source>公式编制</source>
+        <translation>Formula compilation</translation>
+    </message>
+    <message>
+        <source>打开三联表...</source>
+        <translation>Open P–i–t table...</translation>
+    </message>
+    <message>
+        <source>雨强 i (mm/min)</source>
+        <translation>Intensity i (mm/min)</translation>
+    </message>
+    <message>
+        <source>q (L/(s·hm²))</source>
+        <translation>q (L/(s·hm²))</translation>
+    </message>
+    <message>
+        <source>降雨量 (mm)</source>
+        <translation>Depth (mm)</translation>
+    </message>
+    <message>
+        <source>总公式拟合和平均误差的重现期范围，如 2, 20；留空为全部重现期</source>
+        <translation>The return periods the total formula is fitted to and the errors are averaged over, e.g. 2, 20; empty for all</translation>
+    </message>
+    <message>
+        <source>重现期区间的分界点，如 1, 10, 100 表示 [1, 10) 和 [10, 100]</source>
+        <translation>The bounds of the return-period ranges, e.g. 1, 10, 100 for [1, 10) and [10, 100]</translation>
+    </message>
+    <message>
+        <source>重新拟合</source>
+        <translation>Fit again</translation>
+    </message>
+    <message>
+        <source>表中数值</source>
+        <translation>Table values</translation>
+    </message>
+    <message>
+        <source>总公式的对数</source>
+        <translation>Logarithm of the total formula</translation>
+    </message>
+    <message>
+        <source>重现期范围 (a)</source>
+        <translation>Return periods (a)</translation>
+    </message>
+    <message>
+        <source>区间分界点 (a)</source>
+        <translation>Range bounds (a)</translation>
+    </message>
+    <message>
+        <source>总公式</source>
+        <translation>Total formula</translation>
+    </message>
+    <message>
+        <source>单一重现期公式</source>
+        <translation>Per-return-period lines</translation>
+    </message>
+    <message>
+        <source>重现期区间公式</source>
+        <translation>Interval formulas</translation>
+    </message>
+    <message>
+        <source>对数坐标</source>
+        <translation>Log–log axes</translation>
+    </message>
+    <message>
+        <source>历时 t (min)</source>
+        <translation>Duration t (min)</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>用作当前雨型</source>
+        <translation>Use as current model</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>打开三联表</source>
+        <translation>Open P–i–t table</translation>
+    </message>
+    <message>
+        <source>CSV文件(*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>所有文件(*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>重现期范围：&apos;%1&apos;不是两个重现期 A, B（0 &lt; A ≤ B）</source>
+        <translation>Return periods: &apos;%1&apos; is not two return periods A, B (0 &lt; A ≤ B)</translation>
+    </message>
+    <message>
+        <source>重现期范围：%1</source>
+        <translation>Return periods: %1</translation>
+    </message>
+    <message>
+        <source>区间分界点：%1</source>
+        <translation>Range bounds: %1</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>P (a)</source>
+        <translation>P (a)</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>结论</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>满足</source>
+        <translation>met</translation>
+    </message>
+    <message>
+        <source>不满足</source>
+        <translation>not met</translation>
+    </message>
+</context>
+<context>
     <name>hyetra::TFormHyetra</name>
     <message>
         <source>没有数据可以保存~<byte value="xd"/>
@@ -484,6 +615,10 @@ Install one for this kind of file, or open it yourself.</translation>
     <message>
         <source>这个版本没有配置检查更新的地址。</source>
         <translation>This build has no address for the update check.</translation>
+    </message>
+    <message>
+        <source>公式编制...</source>
+        <translation>Formula compilation...</translation>
     </message>
 </context>
 <context>

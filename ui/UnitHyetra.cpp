@@ -28,6 +28,8 @@
 #include "MakerSettings.h"
 #include "core/CsvEncoding.h"
 #include "core/FileIO.h"
+#include "core/FormulaLimits.h"
+#include "core/IntensityUnit.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/RainModelFile.h"
@@ -45,6 +47,7 @@
 #include "ui/Seams.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitAddNewRainModel.h"
+#include "ui/UnitFormulaFit.h"
 #include "ui/UnitOptions.h"
 #include "ui/WindowMemory.h"
 #include "update/HelpLinks.h"
@@ -352,6 +355,8 @@ void TFormHyetra::buildMenus()
     command(data, tr("导出SWMM模型文件..."), [this] { SaveModelFile(TModelFile::Swmm); })->setObjectName("MenuSaveSwmm");
     command(data, tr("导出时间序列..."), [this] { SaveModelFile(TModelFile::Series); })->setObjectName("MenuSaveSeries");
     functions->addSeparator();
+    command(functions, tr("公式编制..."), [this] { Menu_FormulaFitClick(); })->setObjectName("Menu_FormulaFit");
+    functions->addSeparator();
     command(functions, tr("设置"), [this] { Menu_OptionsClick(); })->setObjectName("Menu_Options");
 
     QMenu *help = menuBar()->addMenu(tr("帮助(&H)"));
@@ -627,6 +632,26 @@ void TFormHyetra::ButtonNewRainModelClick()
         RainModelFileName.clear();
         RefreshRainModel();
     }
+}
+
+void TFormHyetra::Menu_FormulaFitClick()
+{
+    TFormFormulaFit dialog(mDesktop, mLanguage, mDecimalSeparator, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.ChosenFormula())
+        return;
+    TExpressionObject model = RainModel;
+    WriteTotalFormula(*dialog.ChosenFormula(), model);
+    TDesignStormSettings settings = DesignStorm;
+    if (settings.qForm)
+        settings.aq = model.a1 * QFactor;
+    if (const auto problem = FormulaInputProblem(model, settings)) {
+        mDesktop.error(this, QString::fromStdString(MessageText(problem->message, mLanguage)), tr("错误"));
+        return;
+    }
+    RainModel = model;
+    DesignStorm = settings;
+    RainModelFileName.clear();
+    RefreshRainModel();
 }
 
 void TFormHyetra::Menu_ExitClick() { close(); }

@@ -104,6 +104,8 @@ public:
     void Menu_SaveAs1Click();
     bool SaveRainModelToFile(const QString &FileName);
     void Menu_OptionsClick();
+    // 公式编制: fits a formula to a P–i–t table and, when asked, makes its total formula the model's.
+    void Menu_FormulaFitClick();
     void CheckBox_Rainfall_IntensityClick(QObject *Sender);
     void MenuSaveDataToExcelClick();
     void MenuSaveDataToWordClick();

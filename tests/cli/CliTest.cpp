@@ -20,6 +20,7 @@
 #include "core/TableTexts.h"
 #include "export/StormSeries.h"
 #include "export/SwmmInput.h"
+#include "CliRun.h"
 #include "DocxReadBack.h"
 #include "tests/support/ChineseCharacters.h"
 #include "tests/support/StormSettings.h"
@@ -28,31 +29,6 @@ using namespace hyetra;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-// `environment`: assignments that env(1) makes before the program starts ("LANG=de_DE").
-CliRun RunCli(const std::string &arguments, const std::string &environment = "")
-{
-    const auto errFile = fs::temp_directory_path() / ("hyetra-cli-err-" + std::to_string(::getpid()));
-    const std::string command = (environment.empty() ? "" : "env " + environment + " ") + std::string(HYETRA_CLI) +
-                                " " + arguments + " 2>" + errFile.string();
-    FILE *pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    std::ifstream errStream(errFile);
-    std::string err((std::istreambuf_iterator<char>(errStream)), std::istreambuf_iterator<char>());
-    fs::remove(errFile);
-    return {WEXITSTATUS(status), out, err};
-}
 
 std::string TableOf(TExpressionObject model, int precision, bool calcByShow)
 {

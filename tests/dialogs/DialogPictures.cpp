@@ -1,23 +1,27 @@
 // Renders the new rain model dialog, the options dialog and the main window as the user first
 // sees them, and the main window with a set of design storms, for the documentation and for
 // looking at the layout: hyetra_dialog_pictures [--english] <folder> writes new-rain-model.png,
-// options.png, main-window.png and design-storm-set.png, in English (the program's font and
-// English catalog) with "-english" before ".png".
+// options.png, main-window.png, design-storm-set.png and formula-fit.png (公式编制 with a table of
+// Beijing's formula printed to 3 decimals), in English (the program's font and English catalog)
+// with "-english" before ".png".
 #include "core/Options.h"
 #include "core/RainModel.h"
 #include "chart/InterfaceFont.h"
 #include "chart/InterfaceLanguage.h"
 #include "ui/Seams.h"
 #include "ui/UnitAddNewRainModel.h"
+#include "ui/UnitFormulaFit.h"
 #include "ui/UnitHyetra.h"
 #include "ui/UnitOptions.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -72,7 +76,23 @@ int main(int argc, char **argv)
     window.RefreshRainModel();
     window.ComboBox_ReturnPeriod->setCurrentIndex(2);
 
+    // Beijing's q = 2001(1 + 0.811·lgP)/(t + 8)^0.711 as i, to 3 decimals.
+    QFile table(config.filePath("table.csv"));
+    table.open(QIODevice::WriteOnly);
+    const double durations[] = {5, 10, 15, 20, 30, 45, 60, 90, 120, 150, 180};
+    table.write("P,5,10,15,20,30,45,60,90,120,150,180\n");
+    for (const double p : {1.0, 2.0, 3.0, 5.0, 10.0, 20.0, 30.0, 50.0, 100.0}) {
+        QString row = QString::number(p);
+        for (const double t : durations)
+            row += "," + QString::number(2001 / 167.0 * (1 + 0.811 * std::log10(p)) / std::pow(t + 8, 0.711), 'f', 3);
+        table.write((row + "\n").toUtf8());
+    }
+    table.close();
+    hyetra::TFormFormulaFit fitDialog(desktop, english ? hyetra::TLanguage::English : hyetra::TLanguage::Chinese, '.');
+    fitDialog.OpenTable(table.fileName());
+
     const bool ok = Save(rainModelDialog, path("new-rain-model")) && Save(optionsDialog, path("options"))
-                    && Save(startWindow, path("main-window")) && Save(window, path("design-storm-set"));
+                    && Save(startWindow, path("main-window")) && Save(window, path("design-storm-set"))
+                    && Save(fitDialog, path("formula-fit"));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,312 @@
+#include "ui/UnitFormulaFit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/DesignStorm.h"
+#include "core/FitReport.h"
+#include "core/Numbers.h"
+#include "ui/Seams.h"
+
+namespace hyetra {
+
+namespace {
+
+// Points drawn along each fitted curve.
+constexpr int CurvePoints = 120;
+
+QString FromUtf8(const std::string &text) { return QString::fromStdString(text); }
+
+} // namespace
+
+TFormFormulaFit::TFormFormulaFit(TDesktop &desktop, TLanguage language, char decimalSeparator, QWidget *parent)
+    : QDialog(parent), mDesktop(desktop), mLanguage(language), mDecimalSeparator(decimalSeparator)
+{
+    setObjectName("FormFormulaFit");
+    setWindowTitle(tr("公式编制"));
+    resize(1100, 720);
+
+    auto *open = new QPushButton(tr("打开三联表..."), this);
+    open->setObjectName("Button_OpenTable");
+    Label_Table = new QLabel(this);
+    Label_Table->setObjectName("Label_Table");
+    ComboBox_Values = new QComboBox(this);
+    ComboBox_Values->setObjectName("ComboBox_Values");
+    ComboBox_Values->addItems({tr("雨强 i (mm/min)"), tr("q (L/(s·hm²))"), tr("降雨量 (mm)")});
+    ComboBox_Log = new QComboBox(this);
+    ComboBox_Log->setObjectName("ComboBox_Log");
+    ComboBox_Log->addItems({QStringLiteral("lgP"), QStringLiteral("lnP")});
+    Edit_PRange = new QLineEdit(QStringLiteral("2, 20"), this);
+    Edit_PRange->setObjectName("Edit_PRange");
+    Edit_PRange->setToolTip(tr("总公式拟合和平均误差的重现期范围，如 2, 20；留空为全部重现期"));
+    Edit_Intervals = new QLineEdit(QStringLiteral("1, 10, 100"), this);
+    Edit_Intervals->setObjectName("Edit_Intervals");
+    Edit_Intervals->setToolTip(tr("重现期区间的分界点，如 1, 10, 100 表示 [1, 10) 和 [10, 100]"));
+    auto *refit = new QPushButton(tr("重新拟合"), this);
+    refit->setObjectName("Button_Fit");
+
+    auto *choices = new QFormLayout;
+    choices->addRow(tr("表中数值"), ComboBox_Values);
+    choices->addRow(tr("总公式的对数"), ComboBox_Log);
+    choices->addRow(tr("重现期范围 (a)"), Edit_PRange);
+    choices->addRow(tr("区间分界点 (a)"), Edit_Intervals);
+    auto *top = new QHBoxLayout;
+    top->addWidget(open);
+    top->addWidget(Label_Table, 1);
+    auto *left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addLayout(choices);
+    left->addWidget(refit);
+
+    Memo_Formulas = new QPlainTextEdit(this);
+    Memo_Formulas->setObjectName("Memo_Formulas");
+    Memo_Formulas->setReadOnly(true);
+    Memo_Formulas->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Grid_Errors = new QTableWidget(this);
+    Grid_Errors->setObjectName("Grid_Errors");
+    Grid_Errors->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid_Errors->verticalHeader()->hide();
+
+    ComboBox_CurveForm = new QComboBox(this);
+    ComboBox_CurveForm->setObjectName("ComboBox_CurveForm");
+    ComboBox_CurveForm->addItems({tr("总公式"), tr("单一重现期公式"), tr("重现期区间公式")});
+    CheckBox_LogAxes = new QCheckBox(tr("对数坐标"), this);
+    CheckBox_LogAxes->setObjectName("CheckBox_LogAxes");
+    Chart_Fit = new QCustomPlot(this);
+    Chart_Fit->setObjectName("Chart_Fit");
+    Chart_Fit->setMinimumSize(480, 360);
+    Chart_Fit->xAxis->setLabel(tr("历时 t (min)"));
+    Chart_Fit->yAxis->setLabel(tr("雨强 i (mm/min)"));
+    Chart_Fit->legend->setVisible(true);
+    auto *chartChoices = new QHBoxLayout;
+    chartChoices->addWidget(new QLabel(tr("曲线"), this));
+    chartChoices->addWidget(ComboBox_CurveForm);
+    chartChoices->addWidget(CheckBox_LogAxes);
+    chartChoices->addStretch(1);
+
+    Button_UseModel = new QPushButton(tr("用作当前雨型"), this);
+    Button_UseModel->setObjectName("Button_UseModel");
+    Button_UseModel->setEnabled(false);
+    auto *close = new QPushButton(tr("关闭"), this);
+    close->setObjectName("Button_Close");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button_UseModel);
+    buttons->addWidget(close);
+
+    auto *leftPane = new QWidget(this);
+    auto *leftColumn = new QVBoxLayout(leftPane);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->addLayout(left);
+    leftColumn->addWidget(Memo_Formulas, 1);
+    auto *rightPane = new QWidget(this);
+    auto *rightColumn = new QVBoxLayout(rightPane);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->addLayout(chartChoices);
+    rightColumn->addWidget(Chart_Fit, 3);
+    rightColumn->addWidget(Grid_Errors, 2);
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(leftPane);
+    splitter->addWidget(rightPane);
+    splitter->setStretchFactor(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    connect(open, &QPushButton::clicked, this, [this] { askForTable(); });
+    connect(refit, &QPushButton::clicked, this, [this] {
+        if (mTable)
+            fit(mTablePath);
+    });
+    connect(ComboBox_CurveForm, &QComboBox::currentIndexChanged, this, [this] { drawChart(); });
+    connect(CheckBox_LogAxes, &QCheckBox::toggled, this, [this] { drawChart(); });
+    connect(Button_UseModel, &QPushButton::clicked, this, [this] {
+        mChosen = mCompilation ? mCompilation->total : std::nullopt;
+        if (mChosen)
+            accept();
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormFormulaFit::askForTable()
+{
+    TFileDialogSetup setup;
+    setup.title = tr("打开三联表");
+    setup.filters = {{tr("CSV文件(*.csv)"), QStringLiteral("*.csv")}, {tr("所有文件(*.*)"), QStringLiteral("*")}};
+    const TFileDialogResult chosen = mDesktop.openFile(this, setup);
+    if (!chosen.path.isEmpty())
+        OpenTable(chosen.path);
+}
+
+void TFormFormulaFit::OpenTable(const QString &path) { fit(path); }
+
+TFitRequest TFormFormulaFit::requestFromFields() const
+{
+    TFitRequest request;
+    request.log = ComboBox_Log->currentIndex() == 1 ? TReturnPeriodLog::Ln : TReturnPeriodLog::Lg;
+    const std::string range = Edit_PRange->text().trimmed().toStdString();
+    try {
+        if (range.empty()) {
+            request.span = {.all = true};
+        } else {
+            const std::vector<double> bounds = ParseReturnPeriods(range, mDecimalSeparator);
+            if (bounds.size() != 2 || !(bounds[0] > 0) || !(bounds[1] >= bounds[0]))
+                throw std::invalid_argument(tr("重现期范围：'%1'不是两个重现期 A, B（0 < A ≤ B）")
+                                                .arg(Edit_PRange->text())
+                                                .toStdString());
+            request.span = {bounds[0], bounds[1], false};
+        }
+    } catch (const ConversionError &e) {
+        throw std::invalid_argument(tr("重现期范围：%1").arg(FromUtf8(MessageText(e.message(), mLanguage))).toStdString());
+    }
+    try {
+        request.intervalBounds = ParseReturnPeriods(Edit_Intervals->text().toStdString(), mDecimalSeparator);
+        CheckIntervalBounds(request.intervalBounds);
+    } catch (const THyetraError &e) {
+        throw std::invalid_argument(tr("区间分界点：%1").arg(FromUtf8(MessageText(e.message(), mLanguage))).toStdString());
+    }
+    return request;
+}
+
+void TFormFormulaFit::fit(const QString &path)
+{
+    try {
+        const TFitRequest request = requestFromFields();
+        const TPitValues values = ComboBox_Values->currentIndex() == 1   ? TPitValues::Q
+                                  : ComboBox_Values->currentIndex() == 2 ? TPitValues::Depth
+                                                                         : TPitValues::Intensity;
+        TPitTable table = ReadPitTableFile(path.toStdString(), values);
+        TFormulaCompilation compilation = CompileFormulas(table, request);
+        mTablePath = path;
+        mTable = std::move(table);
+        mCompilation = std::move(compilation);
+        mRequest = request;
+    } catch (const THyetraError &e) {
+        showError(FromUtf8(MessageText(e.message(), mLanguage)));
+        return;
+    } catch (const std::exception &e) {
+        showError(FromUtf8(e.what()));
+        return;
+    }
+    showResults();
+}
+
+void TFormFormulaFit::showError(const QString &text) { mDesktop.error(this, text, tr("错误")); }
+
+void TFormFormulaFit::showResults()
+{
+    Label_Table->setText(QFileInfo(mTablePath).fileName());
+    Memo_Formulas->setPlainText(FromUtf8(FitReportText(*mTable, mRequest, *mCompilation,
+                                                       QFileInfo(mTablePath).fileName().toStdString(), mLanguage))
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    // The forms side by side: X and U per P, then the means and the verdict.
+    const std::vector<TFittedForm> &fitted = mCompilation->fitted;
+    const QString names[] = {tr("总公式"), tr("单一重现期公式"), tr("重现期区间公式")};
+    QStringList headers{tr("P (a)")};
+    for (const TFittedForm &form : fitted) {
+        const QString name = names[static_cast<int>(form.form)];
+        headers << name + QStringLiteral("\nX (mm/min)") << name + QStringLiteral("\nU (%)");
+    }
+    const std::size_t periodRows = mTable->returnPeriodsYears.size();
+    Grid_Errors->clear();
+    Grid_Errors->setColumnCount(static_cast<int>(headers.size()));
+    Grid_Errors->setRowCount(static_cast<int>(periodRows) + 2);
+    Grid_Errors->setHorizontalHeaderLabels(headers);
+    const auto cell = [this](std::size_t row, std::size_t column, const QString &text) {
+        Grid_Errors->setItem(static_cast<int>(row), static_cast<int>(column), new QTableWidgetItem(text));
+    };
+    for (std::size_t k = 0; k < periodRows; ++k)
+        cell(k, 0, FromUtf8(FormatGeneral(mTable->returnPeriodsYears[k], mDecimalSeparator)));
+    cell(periodRows, 0, tr("平均"));
+    cell(periodRows + 1, 0, tr("结论"));
+    for (std::size_t f = 0; f < fitted.size(); ++f) {
+        const TFitAccuracy &accuracy = fitted[f].accuracy;
+        const std::size_t column = 1 + 2 * f;
+        for (const TPeriodAccuracy &row : accuracy.periods) {
+            const auto at = std::find(mTable->returnPeriodsYears.begin(), mTable->returnPeriodsYears.end(),
+                                      row.returnPeriodYears);
+            const auto k = static_cast<std::size_t>(at - mTable->returnPeriodsYears.begin());
+            cell(k, column, FromUtf8(FormatFixed(row.rmsErrorMmPerMin, 4, mDecimalSeparator)));
+            cell(k, column + 1, FromUtf8(FormatFixed(row.relativeErrorPercent, 2, mDecimalSeparator)));
+        }
+        if (accuracy.periodsInMean == 0)
+            continue;
+        cell(periodRows, column, FromUtf8(FormatFixed(accuracy.meanRmsErrorMmPerMin, 4, mDecimalSeparator)));
+        cell(periodRows, column + 1, FromUtf8(FormatFixed(accuracy.meanRelativeErrorPercent, 2, mDecimalSeparator)));
+        cell(periodRows + 1, column, accuracy.RmsErrorWithinLimit() ? tr("满足") : tr("不满足"));
+        cell(periodRows + 1, column + 1, accuracy.RelativeErrorWithinLimit() ? tr("满足") : tr("不满足"));
+    }
+    Grid_Errors->resizeColumnsToContents();
+    Button_UseModel->setEnabled(mCompilation->total.has_value());
+    drawChart();
+}
+
+void TFormFormulaFit::drawChart()
+{
+    Chart_Fit->clearGraphs();
+    if (!mTable || !mCompilation) {
+        Chart_Fit->replot();
+        return;
+    }
+    const bool logAxes = CheckBox_LogAxes->isChecked();
+    for (QCPAxis *axis : {Chart_Fit->xAxis, Chart_Fit->yAxis}) {
+        axis->setScaleType(logAxes ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+        axis->setTicker(logAxes ? QSharedPointer<QCPAxisTicker>(new QCPAxisTickerLog)
+                                : QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    }
+    const TFitForm form = AllFitForms[ComboBox_CurveForm->currentIndex()];
+    const TFormulaIntensity curve = form == TFitForm::Total && mCompilation->total ? IntensityOf(*mCompilation->total)
+                                    : form == TFitForm::PerPeriod && !mCompilation->lines.empty()
+                                        ? IntensityOf(mCompilation->lines)
+                                    : form == TFitForm::Interval && mCompilation->interval
+                                        ? IntensityOf(*mCompilation->interval)
+                                        : TFormulaIntensity();
+    const double tFirst = mTable->durationsMin.front();
+    const double tLast = mTable->durationsMin.back();
+    const std::size_t periods = mTable->returnPeriodsYears.size();
+    for (std::size_t k = 0; k < periods; ++k) {
+        const double period = mTable->returnPeriodsYears[k];
+        const QColor colour = QColor::fromHsv(static_cast<int>(300.0 * k / std::max<std::size_t>(periods - 1, 1)), 220, 200);
+        const QString name = QStringLiteral("P=%1").arg(FromUtf8(FormatGeneral(period, mDecimalSeparator)));
+        QCPGraph *points = Chart_Fit->addGraph();
+        points->setName(name);
+        points->setPen(QPen(colour));
+        points->setLineStyle(QCPGraph::lsNone);
+        points->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, colour, colour, 6));
+        for (std::size_t j = 0; j < mTable->durationsMin.size(); ++j)
+            points->addData(mTable->durationsMin[j], mTable->intensityMmPerMin[k][j]);
+        if (!curve)
+            continue;
+        QCPGraph *line = Chart_Fit->addGraph();
+        line->setPen(QPen(colour, 1.5));
+        line->removeFromLegend();
+        for (int s = 0; s <= CurvePoints; ++s) {
+            const double f = static_cast<double>(s) / CurvePoints;
+            const double t = logAxes ? tFirst * std::pow(tLast / tFirst, f) : tFirst + (tLast - tFirst) * f;
+            if (const std::optional<double> i = curve(period, t))
+                line->addData(t, *i);
+        }
+    }
+    Chart_Fit->rescaleAxes();
+    Chart_Fit->replot();
+}
+
+} // namespace hyetra
