@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/LargeBuffers.h"
 #include "core/Numbers.h"
 
 namespace hyetra {
@@ -51,8 +52,10 @@ void CalcChicagoRainModel(TExpressionObject &model, TRainfallPoints &points, int
 
     const double truncated = std::trunc(T);
     const long long m = truncated < 0 ? -1 : static_cast<long long>(truncated);
-    if (m >= 0)
+    if (m >= 0) {
         points.reserve(points.size() + static_cast<std::size_t>(m) + 1);
+        AdviseLargeBuffer(points.data(), points.capacity() * sizeof(TRainfallPoint));
+    }
 
     const double p = r * T;
     for (long long t = 0; t <= m; ++t) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LargeBuffers.h"
 #include "core/Numbers.h"
 #include "core/OutputTexts.h"
 
@@ -60,6 +61,7 @@ std::string TableCsvText(const TTableSource &table)
                       TableHeaderText(2, unit, language) + "\r\n";
     const int rows = table.DataRowCount();
     out.reserve(out.size() + static_cast<std::size_t>(rows) * 32);
+    AdviseLargeBuffer(out.data(), out.capacity());
     for (int row = 0; row < rows; ++row) {
         table.AppendRowTexts(row, ',', out);
         out += "\r\n";
