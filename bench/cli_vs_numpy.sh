@@ -63,5 +63,6 @@ for name, (median, fastest, cpu) in times.items():
     print(f"{name:12}{median:9.3f}s{fastest:9.3f}s{cpu:9.3f}s")
 ratios = [n / c for n, c in zip(times['numpy'], times['hyetra-cli'])]
 print(f"{'numpy/cli':12}" + ''.join(f"{r:9.1f}x" for r in ratios))
-print(f"Goal of 10x on the median: {'met' if ratios[0] >= 10 else 'not met'}")
+for goal in (4, 10):
+    print(f"Goal of {goal}x on the median: {'met' if ratios[0] >= goal else 'not met'}")
 EOF
