@@ -174,7 +174,7 @@ TEST_F(FitCli, RefusalsWriteNothing)
         {"fit --pit " + Path("flat.csv") + outputs, 1,
          "hyetra-cli fit: The intensities of P=3 do not fall with the duration (5 min: 1.3, 15 min: 1.3); no formula "
          "fits them\n"},
-        {"fit --pit " + Path("missing.csv") + outputs, 1, "hyetra-cli fit: Cannot open file \"" + Path("missing.csv")},
+        {"fit --pit " + Path("missing.csv") + outputs, 1, "hyetra-cli fit: Cannot open the file \"" + Path("missing.csv")},
         {"fit" + table + " --values mm" + outputs, 2, "hyetra-cli fit: option --values: 'mm' is not i, q or depth\n"},
         {"fit" + table + " --form lines" + outputs, 2,
          "hyetra-cli fit: option --form: 'lines' is not total, per-period, interval or all\n"},
@@ -201,7 +201,7 @@ TEST_F(FitCli, RefusalsWriteNothing)
         {"fit" + table + " --lang fr" + outputs, 2, "hyetra-cli fit: option --lang: 'fr' is not zh or en\n"},
         {"fit" + table + " --pit" + outputs, 2, "hyetra-cli fit: unknown argument '" + Path("new-{form}.csv")},
         {"fit" + table + " --csv x.csv", 2, "hyetra-cli fit: unknown argument '--csv' for fit (see hyetra-cli fit --help)\n"},
-        {"fit" + table + " --errors " + Path("missing/e-{form}.csv"), 1, "Cannot create file"},
+        {"fit" + table + " --errors " + Path("missing/e-{form}.csv"), 1, "Cannot create the file"},
     };
     for (const auto &c : cases) {
         const CliRun run = RunCli(c.arguments + " --lang en");
