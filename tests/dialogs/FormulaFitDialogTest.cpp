@@ -51,7 +51,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    testing::FakeDesktop desktop;
+    hyetra::testing::FakeDesktop desktop;
     TFormFormulaFit dialog{desktop, TLanguage::Chinese, '.'};
 };
 
