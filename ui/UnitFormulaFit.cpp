@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -79,6 +80,8 @@ TFormFormulaFit::TFormFormulaFit(TDesktop &desktop, TLanguage language, char dec
     Memo_Formulas->setObjectName("Memo_Formulas");
     Memo_Formulas->setReadOnly(true);
     Memo_Formulas->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The report's columns line up only in a fixed-width font.
+    Memo_Formulas->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Grid_Errors = new QTableWidget(this);
     Grid_Errors->setObjectName("Grid_Errors");
     Grid_Errors->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -126,6 +129,7 @@ TFormFormulaFit::TFormFormulaFit(TDesktop &desktop, TLanguage language, char dec
     splitter->addWidget(leftPane);
     splitter->addWidget(rightPane);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({460, 640});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
