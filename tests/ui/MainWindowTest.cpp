@@ -308,7 +308,7 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortcuts)
     EXPECT_EQ(picturePng->text(), "保存图片(PNG格式)...");
     for (const char *name : {"Menu_NewRainModel", "Menu_Open1", "Menu_SaveAs1", "Menu_Exit", "Menu_outputResult",
                              "BMP2", "JPG2", "PNG2", "MenuSaveDataToExcel1", "MenuSaveDataToWord1",
-                             "Menu_Options", "Menu_help1", "Menu_Update", "Menu_AddQQ", "Menu_About",
+                             "Menu_FormulaFit", "Menu_Options", "Menu_help1", "Menu_Update", "Menu_AddQQ", "Menu_About",
                              "MenuSaveDataToExcel", "MenuSaveDataToWord", "BMP1", "JPG1"}) {
         const auto *action = w.findChild<QAction *>(name);
         ASSERT_NE(action, nullptr) << name;
