@@ -126,11 +126,15 @@ std::string IntensityTableCsvText(const std::vector<TIntensityTableRow> &rows, c
         out += (out.empty() ? "" : ",") + header;
     out += "\r\n";
     out.reserve(out.size() + rows.size() * 48);
-    for (const TIntensityTableRow &row : rows) {
-        for (int column = 0; column < IntensityTableColumns; ++column) {
-            if (column)
-                out += ',';
-            out += IntensityTableCellText(row, column, text);
+    // A P's text is written once for all its rows: a day of minutes has 1440 of them.
+    std::string periodText;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (k == 0 || rows[k].returnPeriod != rows[k - 1].returnPeriod)
+            periodText = IntensityTableCellText(rows[k], 0, text);
+        out += periodText;
+        for (int column = 1; column < IntensityTableColumns; ++column) {
+            out += ',';
+            out += IntensityTableCellText(rows[k], column, text);
         }
         out += "\r\n";
     }
