@@ -19,6 +19,17 @@ constexpr const char *HeadingMark = "【*暴雨强度查算表标题*】";
 constexpr const char *ChartMark = "【*强度历时曲线*】";
 constexpr const char *TableMark = "【*暴雨强度查算表*】";
 
+// The justified header cells spread a header that wraps inside its unit over the column; the
+// unit goes on a line of its own instead: "暴雨强度q" over "(L/(s·hm²))".
+std::string UnitOnItsOwnLine(std::string header)
+{
+    const std::size_t unit = header.find('(');
+    if (unit == std::string::npos)
+        return header;
+    const std::size_t cut = unit > 0 && header[unit - 1] == ' ' ? unit - 1 : unit;
+    return header.substr(0, cut) + "\r\n" + header.substr(unit);
+}
+
 } // namespace
 
 void AppendIntensityTable(TDocxDocument &doc, const std::vector<TIntensityTableRow> &rows, const TTextOptions &text,
@@ -41,7 +52,7 @@ void AppendIntensityTable(TDocxDocument &doc, const std::vector<TIntensityTableR
     const double widths[IntensityTableColumns] = {80, 70, 95, 95, 75}; // points, the text width
     std::vector<TTextColumn> columns;
     for (int c = 0; c < IntensityTableColumns; ++c)
-        columns.push_back({header[static_cast<std::size_t>(c)], widths[c]});
+        columns.push_back({UnitOnItsOwnLine(header[static_cast<std::size_t>(c)]), widths[c]});
     InsertTextTable(
         doc, columns, static_cast<int>(rows.size()),
         [&](int row, int column) { return IntensityTableCellText(rows[static_cast<std::size_t>(row)], column, text); },

@@ -526,7 +526,8 @@ TEST_F(CliOutputs, FormulaTableWritesTheCsvAndAddsItToTheBook)
     const auto tables = test::BodyTables(book.Body());
     const auto last = test::TableTexts(tables.back());
     ASSERT_EQ(last.size(), 7u);
-    EXPECT_EQ(last.front().front(), "重现期P(年)");
+    EXPECT_EQ(last.front(), (std::vector<std::string>{"重现期P\n(年)", "历时t\n(min)", "暴雨强度q\n(L/(s·hm²))",
+                                                   "降雨强度i\n(mm/min)", "降雨量H\n(mm)"}));
     EXPECT_EQ(last.back(), (std::vector<std::string>{"5", "15", "335.76", "2.01", "30.16"}));
 
     // Without --formula-table the book has no such section.
