@@ -481,7 +481,10 @@ TEST_F(WindowTest, IntensityTableWindowExportsItsTableAndAddsItToTheBook)
     desktop.fileAnswers = {{Path("table"), 1}, {Path("book.docx"), 1}};
     WhenModalShows([this](QDialog *dialog) {
         auto *form = qobject_cast<TFormIntensityTable *>(dialog);
-        ASSERT_NE(form, nullptr);
+        if (!form) {
+            dialog->reject();
+            FAIL() << "another dialog opened";
+        }
         EXPECT_EQ(form->Edit_ReturnPeriods->text(), "2");
         EXPECT_EQ(form->Chart->curveCount(), 1);
         EXPECT_EQ(form->Chart->plot()->graph(0)->dataCount(), 180);
@@ -496,8 +499,8 @@ TEST_F(WindowTest, IntensityTableWindowExportsItsTableAndAddsItToTheBook)
 
         form->ComboBox_Durations->setEditText("1:180");
         EXPECT_FALSE(form->refresh());
-        ASSERT_EQ(desktop.messages.size(), 1);
-        EXPECT_TRUE(desktop.messages[0].text.startsWith("历时：'1:180'：")) << desktop.messages[0].text.toStdString();
+        EXPECT_EQ(desktop.messages.size(), 1);
+        EXPECT_TRUE(!desktop.messages.isEmpty() && desktop.messages[0].text.startsWith("历时：'1:180'："));
         EXPECT_EQ(form->Chart->curveCount(), 2);
         form->ComboBox_Durations->setEditText("5,10,15");
         desktop.messages.clear();
