@@ -91,12 +91,16 @@ double CalcBookPictureScale(QSize size)
 
 TBookPicture CalcBookChart(const THyetographChart &chart, QSize size)
 {
-    const QImage picture = chart.renderPicture(size, CalcBookPictureScale(size), true);
+    return BookPicture(chart.renderPicture(size, CalcBookPictureScale(size), true), size);
+}
+
+TBookPicture BookPicture(const QImage &picture, QSize layoutSize)
+{
     // The picture export's encoder: a fixed filter is much quicker than Qt's search over filters.
     constexpr int BookPngLevel = 7;
     constexpr double PointsPerPixel = 72.0 / 96;
     return TBookPicture(PngBytes(picture, BookPngLevel),
-                        TPictureSize{size.width() * PointsPerPixel, size.height() * PointsPerPixel});
+                        TPictureSize{layoutSize.width() * PointsPerPixel, layoutSize.height() * PointsPerPixel});
 }
 
 QPoint LabelShiftClearOfPeaks(const std::vector<QRect> &labels, const QRect &plotArea,

@@ -63,6 +63,8 @@ double CalcBookPictureScale(QSize size);
 // drawn at CalcBookPictureScale with its labels clear of the peaks, as PNG, printed at the
 // layout's size at 96 dpi. Throws std::runtime_error when the picture cannot be encoded.
 TBookPicture CalcBookChart(const THyetographChart &chart, QSize size);
+// A picture drawn for the book at a layout of `layoutSize` pixels: PNG, printed at that size at 96 dpi.
+TBookPicture BookPicture(const QImage &picture, QSize layoutSize);
 
 // How far to move a block of labels so that none lies on a curve's peak. `labels`: their
 // rectangles as placed; `plotArea`: the axis rectangle; `peaks`: the curves' points at half

@@ -39,7 +39,6 @@ const QColor StormPalette[] = {
     QColor(0, 150, 160),  QColor(160, 100, 20), QColor(220, 70, 160), QColor(90, 90, 90),
 };
 constexpr int StormPaletteSize = sizeof(StormPalette) / sizeof(StormPalette[0]);
-const QColor &StormColour(int index) { return StormPalette[index % StormPaletteSize]; }
 
 constexpr int LabelStartOffset = 25;
 constexpr int LabelStartTops[ChartLabelCount] = {95, 118, 140, 162, 184};
@@ -95,6 +94,8 @@ struct TLinearMap {
 };
 
 } // namespace
+
+const QColor &StormColour(int index) { return StormPalette[index % StormPaletteSize]; }
 
 // Bars that each take the next palette colour, with an embossed edge. QCPBars paints every
 // bar with one brush, so the drawing is ours. Bars are snapped to whole pixels (at least one

@@ -3,6 +3,7 @@
 // with five draggable information labels that stay anchored to the left axis.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
@@ -34,6 +35,9 @@ enum TChartLabel {
     Label_Average_Rainfall_Intensity,
 };
 inline constexpr int ChartLabelCount = 5;
+
+// The colour of a return period's curve, in the set's order; the first is the single curve's.
+const QColor &StormColour(int index);
 
 class THyetographChart : public QWidget {
     Q_OBJECT

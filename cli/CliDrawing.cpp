@@ -10,12 +10,14 @@
 #include "core/TableTexts.h"
 #include "export/CalcBook.h"
 #include "export/CalcBookTemplate.h"
+#include "export/IntensityTableBook.h"
 #include "export/ChartPicture.h"
 #include "export/WordExport.h"
 #include "chart/ChartPublishing.h"
 #include "chart/InterfaceFont.h"
 #include "chart/InterfaceLanguage.h"
 #include "chart/HyetographChart.h"
+#include "chart/IntensityDurationChart.h"
 
 namespace hyetra::cli {
 
@@ -79,6 +81,12 @@ extern "C" __attribute__((visibility("default"))) void HyetraCliBuildDrawings(co
             BuildDesignStormBook(book, request.model, request.settings, request.storms, options.text, picture);
         else
             BuildCalcBook(book, request.model, options.text, picture, TPointsTable(request.points, options.text));
+        if (!options.formulaTableFile.empty()) {
+            TIntensityDurationChart curves;
+            curves.setRows(request.intensityRows, options.text);
+            curves.setLogLog(options.logLog);
+            AppendIntensityTable(book, request.intensityRows, options.text, IntensityDurationBookPicture(curves));
+        }
         files.push_back({options.bookFile, book.SaveToBytes()});
     }
 }

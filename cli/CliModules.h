@@ -8,6 +8,7 @@
 #include "cli/CliOptions.h"
 #include "core/DesignStorm.h"
 #include "core/Hyetograph.h"
+#include "core/IntensityTable.h"
 #include "core/RainModel.h"
 
 #include <string>
@@ -29,6 +30,7 @@ struct TOutputRequest {
     const TDesignStormSettings &settings;
     const std::vector<TDesignStorm> &storms;
     const TRainfallPoints &points;
+    const std::vector<TIntensityTableRow> &intensityRows; // --formula-table's, which the book adds
     int argc;
     char **argv;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "core/IntensityTable.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/OutputTexts.h"
@@ -55,8 +56,8 @@ std::string UsageText(TLanguage language)
            "(CR LF line ends). Without --model the start-up model is used (A1=9.5981 C=0.846 b=7\n"
            "n=0.656 lg, P=2 T=120 r=0.4); options given here override the model file's values.\n"
            "\n"
-           "CSV columns, one line per step (time = the step's start, intensity = the step's,\n"
-           "depth = fallen up to the step's end):\n" +
+           "CSV columns, one line per step (time = the step's start, or its end with --method end;\n"
+           "intensity = the step's, depth = fallen up to the step's end):\n" +
            HeaderExamples(language) +
            "The intensity is in the --unit unit; depths are always mm.\n"
            "\n"
@@ -74,7 +75,9 @@ std::string UsageText(TLanguage language)
            "  --step MIN        time step (minutes, 0 < step <= T; default 1)\n"
            "  --method M        point: the intensity at each step's start (default);\n"
            "                    block: each step's average intensity, the depths add up to the\n"
-           "                    formula's depth over T\n"
+           "                    formula's depth over T;\n"
+           "                    end: the intensity at each step's end, rows at t = step ... T, as\n"
+           "                    official minute-by-minute Chicago tables list them\n"
            "  --unit U          intensity unit: mm/min (default), mm/h or L/s/hm2 (q = 167·i)\n"
            "  --precision N     decimals shown (1 to 99; default 4)\n"
            "  --calc-by-show    round every intensity to the shown decimals before summing\n"
@@ -94,6 +97,14 @@ std::string UsageText(TLanguage language)
            "  --series FILE     also write a plain time series: a tab-separated header time_min,\n"
            "                    P<P>_mm_per_h, ..., then the step's start (min) and the intensity\n"
            "                    (mm/h) per P, and a last line with 0 at the storm's end\n"
+           "  --formula-table FILE\n"
+           "                    also write the formula's intensity table (CSV): a line per P and\n"
+           "                    duration with P, t (min), q (L/(s·hm²)), i (in the --unit unit) and\n"
+           "                    the depth i·t (mm); with --book the book adds the table and the\n"
+           "                    intensity-duration chart\n"
+           "  --durations D     the table's durations: minutes separated by commas (5,10,15) or\n"
+           "                    from:to:step (default 1:180:1)\n"
+           "  --log-log         draw the book's intensity-duration chart on log-log axes\n"
            "  --picture FILE    also write the chart as a picture (.bmp, .jpg or .png)\n"
            "  --docx FILE       also write the table as a Word document (.docx)\n"
            "  --book FILE       also write the calculation book (.docx)\n"
@@ -149,7 +160,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
             const std::string &token = value();
             options.method = StormMethodFromToken(token);
             if (!options.method)
-                throw UsageError("option --method: '" + token + "' is not point or block");
+                throw UsageError("option --method: '" + token + "' is not point, block or end");
         }
         else if (arg == "--unit") {
             const std::string &token = value();
@@ -196,6 +207,16 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
         else if (arg == "--book") options.bookFile = value();
         else if (arg == "--swmm") options.swmmFile = value();
         else if (arg == "--series") options.seriesFile = value();
+        else if (arg == "--formula-table") options.formulaTableFile = value();
+        else if (arg == "--log-log") options.logLog = true;
+        else if (arg == "--durations") {
+            const std::string &spec = value();
+            try {
+                options.tableDurations = ParseDurations(spec, '.');
+            } catch (const THyetraError &e) {
+                throw UsageError("option --durations: " + text(e.message()));
+            }
+        }
         else if (arg == "--precision") {
             long long precision = 0;
             try {
@@ -210,6 +231,10 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
             throw UsageError("unknown argument '" + arg + "' (see --help)");
         }
     }
+    if (!options.tableDurations.empty() && options.formulaTableFile.empty())
+        throw UsageError("option --durations needs --formula-table FILE");
+    if (!options.formulaTableFile.empty() && options.tableDurations.empty())
+        options.tableDurations = ParseDurations(DefaultTableDurations, '.');
     if (options.qForm && !options.a1)
         throw UsageError("option --q-form needs --a1 (the value Aq, L/(s·hm²))");
     if (!options.pictureFile.empty()) {

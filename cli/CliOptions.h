@@ -33,6 +33,10 @@ struct TCliOptions {
     std::string csvFile, pictureFile, docxFile, bookFile, swmmFile, seriesFile;
     TCsvEncoding csvEncoding = TCsvEncoding::Utf8; // of the table, on standard output and in csvFile
     TSwmmRainFormat swmmFormat = TSwmmRainFormat::Intensity;
+    // --formula-table: the formula's intensity table for every P at these durations (minutes).
+    std::string formulaTableFile;
+    std::vector<double> tableDurations;
+    bool logLog = false; // the book's intensity-duration chart on log–log axes
 };
 
 // Throws UsageError with a message that names the offending argument. Without --lang the texts

@@ -12,6 +12,7 @@
 #include "core/DesignStorm.h"
 #include "core/FileIO.h"
 #include "core/FormulaLimits.h"
+#include "core/IntensityTable.h"
 #include "core/LabelTexts.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
@@ -173,8 +174,16 @@ int main(int argc, char **argv)
             outputs.push_back({options.swmmFile, SwmmInputText(storms, in.settings, options.swmmFormat)});
         if (!options.seriesFile.empty())
             outputs.push_back({options.seriesFile, StormSeriesText(storms)});
+        const std::vector<TIntensityTableRow> intensityRows =
+            options.formulaTableFile.empty()
+                ? std::vector<TIntensityTableRow>{}
+                : IntensityTableRows(TotalFormulaIntensity(in.model), ReturnPeriodsOf(in.model, in.settings),
+                                     options.tableDurations);
+        if (!options.formulaTableFile.empty())
+            outputs.push_back(
+                {options.formulaTableFile, EncodedCsv(IntensityTableCsvText(intensityRows, options.text), options.csvEncoding)});
         for (cli::TOutputFile &file :
-             cli::BuildModuleOutputs({options, model, in.settings, storms, points, argc, argv}))
+             cli::BuildModuleOutputs({options, model, in.settings, storms, points, intensityRows, argc, argv}))
             outputs.push_back(std::move(file));
         std::vector<TFileWrite> writes;
         for (const cli::TOutputFile &output : outputs)

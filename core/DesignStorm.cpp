@@ -54,22 +54,26 @@ double ChicagoIntensity(const TChicagoShape &shape, double t)
     return shape.A * ((1 - shape.n) * x + shape.b) / std::pow(x + shape.b, 1 + shape.n);
 }
 
-std::vector<TStormStep> PointSteps(const TChicagoShape &shape, double step, int precision, bool calcByShow)
+// The formula sampled once per step, at the step's start (point) or its end (end method).
+std::vector<TStormStep> SampledSteps(const TChicagoShape &shape, double step, bool atEnd, int precision,
+                                     bool calcByShow)
 {
     const auto count = static_cast<long long>(std::floor(shape.durationMin / step + CountSlack));
+    const long long first = atEnd ? 1 : 0;
     std::vector<TStormStep> steps;
-    steps.reserve(static_cast<std::size_t>(count) + 1);
+    steps.reserve(static_cast<std::size_t>(count - first) + 1);
     double cumulative = 0;
-    for (long long k = 0; k <= count; ++k) {
-        const double start = static_cast<double>(k) * step;
-        double intensity = ChicagoIntensity(shape, start);
-        RequireFinite(intensity, TMessageId::QuantityIntensity, start);
-        RequireNotNegative(intensity, start, shape.n);
+    for (long long k = first; k <= count; ++k) {
+        const double at = static_cast<double>(k) * step;
+        double intensity = ChicagoIntensity(shape, at);
+        RequireFinite(intensity, TMessageId::QuantityIntensity, at);
+        RequireNotNegative(intensity, at, shape.n);
         if (calcByShow)
             intensity = RoundToPrecision(precision, intensity);
         const double depth = intensity * step;
         cumulative += depth;
-        steps.push_back({start, start + step, intensity, depth, cumulative});
+        const double start = atEnd ? at - step : at;
+        steps.push_back({start, start + step, intensity, depth, cumulative, at});
     }
     return steps;
 }
@@ -97,7 +101,7 @@ std::vector<TStormStep> BlockSteps(const TChicagoShape &shape, double step, int 
         } else {
             cumulative = after;
         }
-        steps.push_back({start, end, intensity, depth, cumulative});
+        steps.push_back({start, end, intensity, depth, cumulative, start});
         before = after;
     }
     return steps;
@@ -105,7 +109,15 @@ std::vector<TStormStep> BlockSteps(const TChicagoShape &shape, double step, int 
 
 } // namespace
 
-const char *StormMethodToken(TStormMethod method) { return method == TStormMethod::Block ? "block" : "point"; }
+const char *StormMethodToken(TStormMethod method)
+{
+    switch (method) {
+    case TStormMethod::Block: return "block";
+    case TStormMethod::End: return "end";
+    case TStormMethod::Point: break;
+    }
+    return "point";
+}
 
 std::optional<TStormMethod> StormMethodFromToken(std::string_view token)
 {
@@ -113,6 +125,8 @@ std::optional<TStormMethod> StormMethodFromToken(std::string_view token)
         return TStormMethod::Point;
     if (token == "block")
         return TStormMethod::Block;
+    if (token == "end")
+        return TStormMethod::End;
     return std::nullopt;
 }
 
@@ -138,7 +152,8 @@ std::optional<TMessage> StepProblem(double stepMin, double durationMin)
 
 std::optional<TMessage> PointStepProblem(double stepMin, double durationMin, TStormMethod method)
 {
-    if (method != TStormMethod::Point || stepMin == 1 || !(stepMin > 0) || !std::isfinite(durationMin))
+    if (method == TStormMethod::Block || (method == TStormMethod::Point && stepMin == 1) || !(stepMin > 0) ||
+        !std::isfinite(durationMin))
         return std::nullopt;
     const double steps = durationMin / stepMin;
     if (std::fabs(steps - std::round(steps)) <= CountSlack)
@@ -189,7 +204,7 @@ TRainfallPoints TDesignStorm::Points() const
     TRainfallPoints points;
     points.reserve(steps.size());
     for (const TStormStep &step : steps)
-        points.push_back({step.startMin, step.intensity, step.cumulative});
+        points.push_back({step.rowMin, step.intensity, step.cumulative});
     return points;
 }
 
@@ -216,7 +231,7 @@ TDesignStorm ComputeDesignStorm(const TExpressionObject &model, double returnPer
         storm.steps.reserve(points.size());
         for (const TRainfallPoint &point : points)
             storm.steps.push_back({point.Time, point.Time + 1, point.Rainfall_Intensity, point.Rainfall_Intensity,
-                                   point.Overall_Rainfall});
+                                   point.Overall_Rainfall, point.Time});
         storm.totalDepth = atP.Strom_Overall_Rainfall;
         storm.averageIntensity = atP.Strom_Average_Rainfall_Intensity;
     } else {
@@ -230,13 +245,15 @@ TDesignStorm ComputeDesignStorm(const TExpressionObject &model, double returnPer
         if (T / settings.stepMin > MaxStormMinutes)
             throw CalculationError({TMessageId::TooManySteps, {FormatGeneral(MaxStormMinutes)}});
         if (const auto problem = PeakRatioProblem(model.Storm_Percent);
-            problem && settings.method == TStormMethod::Point)
+            problem && settings.method != TStormMethod::Block)
             throw CalculationError(*problem);
         if (!(model.Storm_Percent >= 0 && model.Storm_Percent <= 1))
             throw CalculationError({TMessageId::PeakRatioOutsideZeroOne});
         const TChicagoShape shape = ShapeOf(model, returnPeriod);
-        storm.steps = settings.method == TStormMethod::Block ? BlockSteps(shape, settings.stepMin, precision, calcByShow)
-                                                             : PointSteps(shape, settings.stepMin, precision, calcByShow);
+        storm.steps = settings.method == TStormMethod::Block
+                          ? BlockSteps(shape, settings.stepMin, precision, calcByShow)
+                          : SampledSteps(shape, settings.stepMin, settings.method == TStormMethod::End, precision,
+                                         calcByShow);
         storm.totalDepth = storm.steps.back().cumulative;
         RequireFinite(storm.totalDepth, TMessageId::QuantityTotalDepth, T);
         storm.averageIntensity = storm.totalDepth / T;

@@ -17,9 +17,11 @@ namespace hyetra {
 enum class TStormMethod {
     Point, // 瞬时强度: the formula's intensity at the start of each step; depth i·Δ
     Block, // 时段平均: each step's average intensity from the mass curve; depth M(t1) − M(t0)
+    End,   // 时段末瞬时强度: the formula's intensity at the end of each step; depth i·Δ. Official
+           // minute tables list t = Δ … T, one value fewer than Point.
 };
 
-// File and command-line tokens ("point", "block"), never translated.
+// File and command-line tokens ("point", "block", "end"), never translated.
 const char *StormMethodToken(TStormMethod method);
 std::optional<TStormMethod> StormMethodFromToken(std::string_view token);
 
@@ -47,9 +49,10 @@ std::vector<double> ReturnPeriodsOf(const TExpressionObject &model, const TDesig
 // The first problem of a step for a storm of T minutes (StepOutOfRange), or nothing.
 std::optional<TMessage> StepProblem(double stepMin, double durationMin);
 
-// The point method samples the formula at the step's starts, so a step that leaves a shorter last
-// step would count it whole: StepNotDividingDuration for such a step, nothing for one that
-// divides T, for the block method and for the one-minute step, which takes every T as it always did.
+// The point and end methods sample the formula at the steps' starts or ends, so a step that
+// leaves a shorter last step would count it whole: StepNotDividingDuration for such a step,
+// nothing for one that divides T, for the block method and for the point method's one-minute
+// step, which takes every T as it always did.
 std::optional<TMessage> PointStepProblem(double stepMin, double durationMin, TStormMethod method);
 
 // A list of return periods as typed: numbers separated by ',' (';' where the decimal separator
@@ -64,6 +67,7 @@ struct TStormStep {
     double intensity;  // mm/min
     double depth;      // mm fallen in the step
     double cumulative; // mm fallen from the start to the end of the step
+    double rowMin;     // the time its row and chart point show: startMin, or endMin for the end method
 };
 
 struct TDesignStorm {
@@ -73,7 +77,7 @@ struct TDesignStorm {
     double averageIntensity = 0;    // H / T, mm/min
     double peakIntensity = 0;       // mm/min
 
-    // The steps as the table and the chart take them: time = step start, the intensity and the
+    // The steps as the table and the chart take them: the row's time, the intensity and the
     // cumulative depth.
     TRainfallPoints Points() const;
 };

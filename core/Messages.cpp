@@ -49,7 +49,7 @@ constexpr TMessageTable Chinese{{
     {ModelValueMissing, "{}: 缺少 {}"},
     {ModelValueInvalid, "{} 第{}行 {}: {m}"},
     {ModelLgLnInvalid, "LG_LN={}：对数类型只能是0（lgP）或1（lnP）"},
-    {ModelMethodInvalid, "'{}'：计算方法只能是point（瞬时强度）或block（时段平均）"},
+    {ModelMethodInvalid, "'{}'：计算方法只能是point（瞬时强度）、block（时段平均）或end（时段末强度）"},
     {ModelFormulaFormInvalid, "'{}'：公式形式只能是i或q"},
     {LgLnInvalid, "对数类型LG_LN={}无效，只能是0（lgP）或1（lnP）"},
     {PeakRatioOutOfRange, "峰值比例只能取值(0~1)之间，不包括0和1"},
@@ -89,6 +89,10 @@ constexpr TMessageTable Chinese{{
     {FormStepEmpty, "时段不能为空！"},
     {FormNotANumber, "输入的数据有错误，只能输入数字，请重新检查"},
 
+    {DurationsInvalid, "'{}'：历时应为逗号分隔的分钟数（如5,10,15）或 起:止:步长（如1:180:1）"},
+    {DurationNotPositive, "历时t={}min：必须大于0"},
+    {TooManyDurations, "历时超过{}个"},
+    {NegativeTableIntensity, "重现期P={}年、历时t={}min的降雨强度为负：{}"},
     {SwmmStepNotWholeSeconds, "时段{}min（{}秒）不是整秒数：SWMM的雨量计时段只能取整秒"},
     {SwmmReturnPeriodTwice, "重现期P={}出现两次：SWMM的雨量计名称不能相同"},
 
@@ -175,7 +179,7 @@ constexpr TMessageTable English{{
     {ModelValueMissing, "{}: the value {} is missing"},
     {ModelValueInvalid, "{} line {}, {}: {m}"},
     {ModelLgLnInvalid, "LG_LN={}: the logarithm type must be 0 (lgP) or 1 (lnP)"},
-    {ModelMethodInvalid, "'{}': the method must be point (instantaneous intensity) or block (step average)"},
+    {ModelMethodInvalid, "'{}': the method must be point (instantaneous intensity), block (step average) or end (step-end intensity)"},
     {ModelFormulaFormInvalid, "'{}': the formula form must be i or q"},
     {LgLnInvalid, "The logarithm type LG_LN={} is not valid: it must be 0 (lgP) or 1 (lnP)"},
     {PeakRatioOutOfRange, "The peak ratio must lie between 0 and 1, excluding 0 and 1"},
@@ -220,6 +224,10 @@ constexpr TMessageTable English{{
     {FormStepEmpty, "The time step cannot be empty."},
     {FormNotANumber, "The input is not valid: only numbers can be entered. Please check it again."},
 
+    {DurationsInvalid, "'{}': the durations must be minutes separated by commas (5,10,15) or from:to:step (1:180:1)"},
+    {DurationNotPositive, "The duration t={} min must be greater than 0"},
+    {TooManyDurations, "More than {} durations"},
+    {NegativeTableIntensity, "The intensity at P={} years and t={} min is negative: {}"},
     {SwmmStepNotWholeSeconds,
      "The time step of {} min ({} s) is not a whole number of seconds: a SWMM rain gage's interval must be "
      "whole seconds"},

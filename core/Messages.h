@@ -81,6 +81,12 @@ enum class TMessageId {
     FormStepEmpty,
     FormNotANumber,
 
+    // The intensity table
+    DurationsInvalid,
+    DurationNotPositive,
+    TooManyDurations,
+    NegativeTableIntensity,
+
     // SWMM
     SwmmStepNotWholeSeconds,
     SwmmReturnPeriodTwice,

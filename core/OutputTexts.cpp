@@ -28,6 +28,7 @@ constexpr TOutputTexts Chinese{
     .bookStep = "\r\n时段：Δt={}min",
     .bookBlockMethod = "\r\n计算方法：时段平均（各时段的平均强度，由累计雨量曲线求得）",
     .bookPointMethod = "\r\n计算方法：瞬时强度（各时段起点的瞬时强度，时段雨量为 i·Δt）",
+    .bookEndMethod = "\r\n计算方法：时段末强度（各时段终点t=Δt…T的瞬时强度，时段雨量为 i·Δt）",
     .bookQForm = "\r\n公式形式：q={}i，Aq={} L/(s·hm²)，A1=Aq/{}={}",
     .bookUnit = "\r\n强度单位：{}",
     .bookQNote = "（q={}i）",
@@ -65,6 +66,8 @@ constexpr TOutputTexts English{
     .bookBlockMethod = "\r\nMethod: block average (the average intensity of each step, from the mass curve)",
     .bookPointMethod =
         "\r\nMethod: instantaneous intensity (the intensity at the start of each step; the step's depth is i·Δt)",
+    .bookEndMethod =
+        "\r\nMethod: step-end intensity (the intensity at the end of each step, t=Δt…T; the step's depth is i·Δt)",
     .bookQForm = "\r\nFormula form: q={}i, Aq={} L/(s·hm²), A1=Aq/{}={}",
     .bookUnit = "\r\nIntensity unit: {}",
     .bookQNote = " (q={}i)",

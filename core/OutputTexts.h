@@ -47,6 +47,7 @@ struct TOutputTexts {
     std::string_view bookStep;
     std::string_view bookBlockMethod;
     std::string_view bookPointMethod;
+    std::string_view bookEndMethod;
     std::string_view bookQForm;
     std::string_view bookUnit;
     std::string_view bookQNote;

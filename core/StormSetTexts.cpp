@@ -8,7 +8,7 @@ namespace hyetra {
 
 namespace {
 
-TRainfallPoint PointOf(const TStormStep &step) { return {step.startMin, step.intensity, step.cumulative}; }
+TRainfallPoint PointOf(const TStormStep &step) { return {step.rowMin, step.intensity, step.cumulative}; }
 
 } // namespace
 

@@ -61,12 +61,7 @@ TDocxRange ReplacePlaceholder(TDocxDocument &doc, const char *placeholder, const
 void InsertChart(TDocxDocument &doc, const TBookPicture &chart)
 {
     TDocxRange range = FindPlaceholder(doc, CalcBookChartPlaceholder);
-    if (chart.png.empty())
-        range.SetText("");
-    else if (chart.printed)
-        range.InsertPicture(chart.png, *chart.printed);
-    else
-        range.InsertPicture(chart.png);
+    PlaceBookPicture(range, chart);
 }
 
 // A summary header too long for its column breaks before its unit rather than being spread
@@ -108,6 +103,16 @@ void InsertStormTables(TDocxDocument &doc, const std::vector<TDesignStorm> &stor
 }
 
 } // namespace
+
+void PlaceBookPicture(TDocxRange &range, const TBookPicture &picture)
+{
+    if (picture.png.empty())
+        range.SetText("");
+    else if (picture.printed)
+        range.InsertPicture(picture.png, *picture.printed);
+    else
+        range.InsertPicture(picture.png);
+}
 
 std::string CalcBookParametersText(const TExpressionObject &model, char decimalSeparator, TLanguage language)
 {
@@ -152,7 +157,11 @@ std::string DesignStormParametersText(const TExpressionObject &model, const TDes
     const std::string a1 = settings.qForm ? PrecisionText(model.a1, text) : g(model.a1);
     std::string lines = ParametersText(model, a1, periods, separator, text.language) +
                         FillText(words.bookStep, {g(settings.stepMin)});
-    lines += settings.method == TStormMethod::Block ? words.bookBlockMethod : words.bookPointMethod;
+    switch (settings.method) {
+    case TStormMethod::Point: lines += words.bookPointMethod; break;
+    case TStormMethod::Block: lines += words.bookBlockMethod; break;
+    case TStormMethod::End: lines += words.bookEndMethod; break;
+    }
     if (settings.qForm)
         lines += FillText(words.bookQForm, {g(QFactor), g(settings.aq), g(QFactor), a1});
     if (text.intensityUnit != TIntensityUnit::MmPerMin)

@@ -32,6 +32,9 @@ struct TBookPicture {
     }
 };
 
+// The picture in place of the range's text, printed at its size; no picture clears the text.
+void PlaceBookPicture(TDocxRange &range, const TBookPicture &picture);
+
 // Four lines: "参数：A1=9.5981  c=0.846  b=7  n=0.656", "设计重现期：P=2年", "降雨历时：t=120min",
 // "峰值比例：r=0.4", joined by "\r\n"; numbers in the general format. In English "Parameters: …",
 // "Design return period: P=2 yr", "Storm duration: t=120 min", "Peak ratio: r=0.4".

@@ -125,6 +125,14 @@
         <translation>The average intensity of each step, from the mass curve</translation>
     </message>
     <message>
+        <source>时段末强度</source>
+        <translation>Step-end intensity</translation>
+    </message>
+    <message>
+        <source>每个时段终点（t = Δt … T）的瞬时强度，雨量 = i·Δt，与逐分钟列出的芝加哥雨型表一致</source>
+        <translation>The intensity at the end of each step (t = Δt … T); the step&apos;s depth is i·Δt, as in Chicago tables listed minute by minute</translation>
+    </message>
+    <message>
         <source>公式形式：</source>
         <translation>Formula form:</translation>
     </message>
@@ -620,6 +628,69 @@ Install one for this kind of file, or open it yourself.</translation>
         <source>公式编制...</source>
         <translation>Formula compilation...</translation>
     </message>
+    <message>
+        <source>暴雨强度查算表...</source>
+        <translation>Storm intensity table...</translation>
+    </message>
+    <message>
+        <source>导出暴雨强度查算表</source>
+        <translation>Export the storm intensity table</translation>
+    </message>
+    <message>
+        <source>暴雨强度查算表.csv</source>
+        <translation>Storm intensity table.csv</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TFormIntensityTable</name>
+    <message>
+        <source>暴雨强度查算表</source>
+        <translation>Storm intensity table</translation>
+    </message>
+    <message>
+        <source>逗号分隔的分钟数（如5,10,15），或 起:止:步长（如1:180:1）</source>
+        <translation>Minutes separated by commas (5,10,15), or from:to:step (1:180:1)</translation>
+    </message>
+    <message>
+        <source>对数坐标</source>
+        <translation>Log–log axes</translation>
+    </message>
+    <message>
+        <source>加入计算书</source>
+        <translation>Add to the calculation book</translation>
+    </message>
+    <message>
+        <source>输出结果时，计算书末尾加上这张查算表和强度–历时曲线</source>
+        <translation>The calculation book ends with this table and the intensity–duration curves</translation>
+    </message>
+    <message>
+        <source>导出CSV...</source>
+        <translation>Export CSV...</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>历时(min)：</source>
+        <translation>Durations (min):</translation>
+    </message>
+    <message>
+        <source>重现期(年)：</source>
+        <translation>Return periods (years):</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>历时：</source>
+        <translation>Durations: </translation>
+    </message>
+    <message>
+        <source>重现期：</source>
+        <translation>Return periods: </translation>
+    </message>
 </context>
 <context>
     <name>hyetra::TFormOptions</name>
@@ -726,6 +797,17 @@ Install one for this kind of file, or open it yourself.</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TIntensityDurationChart</name>
+    <message>
+        <source>降雨历时t(min)</source>
+        <translation>Duration t (min)</translation>
+    </message>
+    <message>
+        <source>降雨强度i(%1)</source>
+        <translation>Intensity i (%1)</translation>
     </message>
 </context>
 <context>

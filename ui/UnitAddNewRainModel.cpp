@@ -221,9 +221,14 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
     SpeedButton_Method = CaptionTile(Bevel1, "SpeedButton_Method", tr("计算方法："), 14, 174);
     ComboBox_Method = new QComboBox(Bevel1);
     ComboBox_Method->setObjectName(QStringLiteral("ComboBox_Method"));
-    ComboBox_Method->addItems({tr("瞬时强度"), tr("时段平均")});
+    // Each item carries its method, so the list's order is free.
+    ComboBox_Method->addItem(tr("瞬时强度"), static_cast<int>(TStormMethod::Point));
+    ComboBox_Method->addItem(tr("时段平均"), static_cast<int>(TStormMethod::Block));
+    ComboBox_Method->addItem(tr("时段末强度"), static_cast<int>(TStormMethod::End));
     ComboBox_Method->setItemData(0, tr("每个时段起点的瞬时强度，雨量 = i·Δt"), Qt::ToolTipRole);
     ComboBox_Method->setItemData(1, tr("每个时段由累计雨量曲线得出的平均强度"), Qt::ToolTipRole);
+    ComboBox_Method->setItemData(2, tr("每个时段终点（t = Δt … T）的瞬时强度，雨量 = i·Δt，与逐分钟列出的芝加哥雨型表一致"),
+                                 Qt::ToolTipRole);
     ComboBox_Method->setGeometry(122, 174, std::max(80, ComboBox_Method->sizeHint().width()), 22);
     SpeedButton_FormulaForm = CaptionTile(Bevel1, "SpeedButton_FormulaForm", tr("公式形式："), 14, 202);
     ComboBox_FormulaForm = new QComboBox(Bevel1);
@@ -340,7 +345,7 @@ void TFormAddNewRainModel::FormShow()
     EditStormTime->setText(text(texts.stormTime));
     EditStormPercent->setText(text(texts.peakRatio));
     EditStep->setText(text(texts.step));
-    ComboBox_Method->setCurrentIndex(texts.method == TStormMethod::Block ? 1 : 0);
+    ComboBox_Method->setCurrentIndex(ComboBox_Method->findData(static_cast<int>(texts.method)));
 }
 
 void TFormAddNewRainModel::showEvent(QShowEvent *event)
@@ -389,7 +394,7 @@ void TFormAddNewRainModel::ButtonOKClick()
         .lnP = ComboBox_LgLn->currentIndex() == 1,
         .returnPeriods = text(EditRepeatYear), .stormTime = text(EditStormTime),
         .peakRatio = text(EditStormPercent), .step = text(EditStep),
-        .method = ComboBox_Method->currentIndex() == 1 ? TStormMethod::Block : TStormMethod::Point,
+        .method = static_cast<TStormMethod>(ComboBox_Method->currentData().toInt()),
         .qForm = ComboBox_FormulaForm->currentIndex() == 1,
     };
     const std::optional<TModelFormProblem> problem = ReadModelForm(texts, DecimalSeparator_, RainModel_, Settings_, InterfaceLanguage());

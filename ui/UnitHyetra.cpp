@@ -37,10 +37,12 @@
 #include "export/CalcBook.h"
 #include "export/CalcBookTemplate.h"
 #include "export/ChartPicture.h"
+#include "export/IntensityTableBook.h"
 #include "export/StormSeries.h"
 #include "export/SwmmInput.h"
 #include "export/WordExport.h"
 #include "chart/ChartPublishing.h"
+#include "chart/IntensityDurationChart.h"
 #include "ui/DataGrid.h"
 #include "chart/InterfaceLanguage.h"
 #include "ui/RainTableModel.h"
@@ -356,6 +358,7 @@ void TFormHyetra::buildMenus()
     command(data, tr("导出时间序列..."), [this] { SaveModelFile(TModelFile::Series); })->setObjectName("MenuSaveSeries");
     functions->addSeparator();
     command(functions, tr("公式编制..."), [this] { Menu_FormulaFitClick(); })->setObjectName("Menu_FormulaFit");
+    command(functions, tr("暴雨强度查算表..."), [this] { IntensityTableClick(); })->setObjectName("Menu_IntensityTable");
     functions->addSeparator();
     command(functions, tr("设置"), [this] { Menu_OptionsClick(); })->setObjectName("Menu_Options");
 
@@ -1063,6 +1066,14 @@ void TFormHyetra::Button_OutputResultClick()
         BuildDesignStormBook(book, RainModel, DesignStorm, StormsForExport(), textOptions(), chart);
     else
         BuildCalcBook(book, RainModel, textOptions(), chart, *GridModel);
+    if (IntensityTableInBook) {
+        const std::vector<TIntensityTableRow> rows = IntensityTableRows(
+            TotalFormulaIntensity(RainModel), IntensityTableInBook->returnPeriods, IntensityTableInBook->durations);
+        TIntensityDurationChart curves;
+        curves.setRows(rows, textOptions());
+        curves.setLogLog(IntensityTableInBook->logLog);
+        AppendIntensityTable(book, rows, textOptions(), IntensityDurationBookPicture(curves));
+    }
 
     TFileDialogSetup setup;
     setup.title = tr("保存计算书");
@@ -1078,6 +1089,28 @@ void TFormHyetra::Button_OutputResultClick()
         return;
     book.SaveAs(path.toStdString());
     openForUser(path);
+}
+
+void TFormHyetra::IntensityTableClick()
+{
+    const auto saveCsv = [this](const std::string &csv) {
+        TFileDialogSetup setup;
+        setup.title = tr("导出暴雨强度查算表");
+        setup.filters = {{tr("Excel文件"), "*.csv"}};
+        setup.fileName = tr("暴雨强度查算表.csv");
+        setup.askBeforeOverwrite = true;
+        const QString path = confirmedSavePath(askFileName(setup, DataFolder, true).path, ".csv");
+        if (path.isEmpty())
+            return;
+        Guard([&] {
+            WriteFileWhole(path.toStdString(), EncodedCsv(csv, Options.CsvEncoding));
+            openForUser(path);
+        });
+    };
+    TFormIntensityTable form(TotalFormulaIntensity(RainModel), ReturnPeriodsOf(RainModel, DesignStorm), textOptions(),
+                             mDesktop, saveCsv, IntensityTableInBook, this);
+    form.exec();
+    IntensityTableInBook = form.bookChoice();
 }
 
 void TFormHyetra::openForUser(const QString &pathOrUrl)

@@ -19,6 +19,7 @@
 #include "chart/HyetographChart.h"
 #include "ui/RainTableModel.h"
 #include "ui/Seams.h"
+#include "ui/UnitIntensityTable.h"
 
 class QAction;
 class QCheckBox;
@@ -118,6 +119,9 @@ public:
     void Menu_SavePicClick(int Tag);
     bool SaveChartPicture(const QString &FileName);
     void Button_OutputResultClick();
+    // The formula's intensity table and chart (UnitIntensityTable); what it adds to the book.
+    void IntensityTableClick();
+    std::optional<TIntensityTableChoice> IntensityTableInBook;
     void Menu_help1Click();
     void Menu_UpdateClick();
     void Menu_AboutClick();

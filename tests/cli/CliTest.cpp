@@ -14,7 +14,10 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include "core/Hyetograph.h"
+#include "core/IntensityTable.h"
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
 #include "core/TableTexts.h"
@@ -108,7 +111,12 @@ TEST(HyetraCli, FailuresPrintOneMessageAndNothingOnStandardOutput)
         {"--step 0", 2, "option --step: 时段必须大于0，且不超过降雨历时"},
         {"--step 121", 2, "option --step: 时段必须大于0，且不超过降雨历时"},
         {"--step x", 2, "option --step: 'x' is not a valid floating point value"},
-        {"--method mean", 2, "option --method: 'mean' is not point or block"},
+        {"--method mean", 2, "option --method: 'mean' is not point, block or end"},
+        {"--method end --step 7", 2, "option --step: 时段7min不能整除降雨历时T=120min"},
+        {"--formula-table /tmp/t.csv --durations 1:180", 2, "option --durations: '1:180'：历时应为"},
+        {"--formula-table /tmp/t.csv --durations 0,5", 2, "option --durations: 历时t=0min：必须大于0"},
+        {"--durations 5,10", 2, "option --durations needs --formula-table FILE"},
+        {"--formula-table ''", 2, "option --formula-table: the value is empty"},
         {"--unit mm/s", 2, "option --unit: 'mm/s' is not mm/min, mm/h or L/s/hm2"},
         {"--P 2,x", 2, "option --P: 'x' is not a valid floating point value"},
         {"--P ,", 2, "option --P: ',' is not a valid floating point value"},
@@ -170,7 +178,8 @@ TEST(HyetraCli, HelpNamesEveryOption)
     for (const char *option : {"--model", "--a1", "--c", "--b", "--n", "--lg", "--ln", "--P", "--T",
                                "--r", "--precision", "--calc-by-show", "--summary", "--csv",
                                "--picture", "--docx", "--book", "--step", "--method", "--unit", "--q-form",
-                               "--swmm", "--swmm-format", "--series", "--lang", "--csv-encoding", "降雨强度P=2年(mm/min)"})
+                               "--swmm", "--swmm-format", "--series", "--lang", "--csv-encoding", "--formula-table",
+                               "--durations", "--log-log", "降雨强度P=2年(mm/min)"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -496,6 +505,50 @@ protected:
     test::TTempFolder folder;
     std::string Path(const char *name) const { return folder.Path() + "/" + name; }
 };
+
+// The intensity table: its CSV for the P of the command line, the same bytes as the core writes,
+// and in the book after the storm's own content.
+TEST_F(CliOutputs, FormulaTableWritesTheCsvAndAddsItToTheBook)
+{
+    const CliRun run = RunCli("--P 2,5 --durations 5,10,15 --precision 2 --formula-table " + Path("t.csv") +
+                              " --csv-encoding utf-8-bom --book " + Path("book.docx") + " --summary");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TExpressionObject model = test::StartUpModel();
+    const std::string expected = IntensityTableCsvText(
+        IntensityTableRows(TotalFormulaIntensity(model), {2, 5}, {5, 10, 15}), {.precision = 2});
+    EXPECT_EQ(Folder().at("t.csv"), "\xEF\xBB\xBF" + expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 7);
+
+    const test::TReadBack book(test::FileBytes(Path("book.docx")));
+    const std::vector<std::string> paragraphs = test::BodyParagraphTexts(book.Body());
+    EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), "暴雨强度查算表"), paragraphs.end());
+    EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), "强度–历时曲线"), paragraphs.end());
+    const auto tables = test::BodyTables(book.Body());
+    const auto last = test::TableTexts(tables.back());
+    ASSERT_EQ(last.size(), 7u);
+    EXPECT_EQ(last.front(), (std::vector<std::string>{"重现期P\n(年)", "历时t\n(min)", "暴雨强度q\n(L/(s·hm²))",
+                                                   "降雨强度i\n(mm/min)", "降雨量H\n(mm)"}));
+    EXPECT_EQ(last.back(), (std::vector<std::string>{"5", "15", "335.76", "2.01", "30.16"}));
+
+    // Without --formula-table the book has no such section.
+    ASSERT_EQ(RunCli("--P 2,5 --book " + Path("plain.docx")).exitCode, 0);
+    const test::TReadBack plain(test::FileBytes(Path("plain.docx")));
+    const std::vector<std::string> plainParagraphs = test::BodyParagraphTexts(plain.Body());
+    EXPECT_EQ(std::find(plainParagraphs.begin(), plainParagraphs.end(), "暴雨强度查算表"), plainParagraphs.end());
+    EXPECT_EQ(test::BodyTables(plain.Body()).size() + 1, tables.size());
+}
+
+// The end method's rows are the step ends and its summary the sum of their depths.
+TEST(HyetraCli, EndMethodRowsAndSummary)
+{
+    const CliRun table = RunCli("--method end --step 10");
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    const std::vector<TDesignStorm> storms = test::StartUpStorms(120, test::StormSettings(10, TStormMethod::End));
+    EXPECT_EQ(table.out, TableCsvText(TPointsTable(storms.front().Points(), {})));
+    EXPECT_EQ(table.out.substr(table.out.find("\r\n") + 2, 3), "10,");
+    const CliRun summary = RunCli("--method end --step 10 --summary");
+    EXPECT_NE(summary.out.find("降雨总量H=" + PrecisionText(storms.front().totalDepth, {}) + "mm"), std::string::npos);
+}
 
 // The Word table and the book that --docx and --book write, English for --lang en and in the
 // default Chinese otherwise: the default storm, and a q-form block set in L/(s·hm²).

@@ -202,7 +202,7 @@ TEST(DesignStormFile, BadSettingLinesAreNamedAndChangeNothing)
     const Case cases[] = {
         {"时段=0\r\n", "f.txt 第10行 时段: 时段必须大于0，且不超过降雨历时"},
         {"时段=200\r\n", "f.txt 第10行 时段: 时段必须大于0，且不超过降雨历时"},
-        {"计算方法=mean\r\n", "f.txt 第10行 计算方法: 'mean'：计算方法只能是point（瞬时强度）或block（时段平均）"},
+        {"计算方法=mean\r\n", "f.txt 第10行 计算方法: 'mean'：计算方法只能是point（瞬时强度）、block（时段平均）或end（时段末强度）"},
         {"重现期组=2,x\r\n", "f.txt 第10行 重现期组: 'x' is not a valid floating point value"},
         {"公式形式=q\r\n", "f.txt: 缺少 Aq"},
         {"公式形式=Q\r\nAq=1\r\n", "f.txt 第10行 公式形式: 'Q'：公式形式只能是i或q"},

@@ -74,7 +74,7 @@ TEST(OutputTexts, EveryTextExistsInEachLanguage)
         &TOutputTexts::labelAverageIntensity, &TOutputTexts::summaryPeriod, &TOutputTexts::wordDataName,
         &TOutputTexts::calcBookName, &TOutputTexts::bookParameters, &TOutputTexts::periodSeparator,
         &TOutputTexts::bookResults, &TOutputTexts::bookStep, &TOutputTexts::bookBlockMethod,
-        &TOutputTexts::bookPointMethod, &TOutputTexts::bookQForm, &TOutputTexts::bookUnit,
+        &TOutputTexts::bookPointMethod, &TOutputTexts::bookEndMethod, &TOutputTexts::bookQForm, &TOutputTexts::bookUnit,
         &TOutputTexts::bookQNote, &TOutputTexts::bookStormHeading, &TOutputTexts::bookSummaryLead,
         &TOutputTexts::summaryReturnPeriod, &TOutputTexts::summaryTotalDepth,
         &TOutputTexts::summaryAverageIntensity, &TOutputTexts::summaryPeakIntensity,

@@ -350,6 +350,7 @@ TEST(AddNewRainModelSettingsTest, OkStoresStepMethodFormAndReturnPeriods)
         {'.', " 3；5 10，20 ", "2.5", 0, 0, "9.5981", 3, {3, 5, 10, 20}, 9.5981,
          {2.5, TStormMethod::Point, {3, 5, 10, 20}, false, 0}},
         {',', "1;2,5", "120", 1, 0, "9,5981", 1, {1, 2.5}, 9.5981, {120, TStormMethod::Block, {1, 2.5}, false, 0}},
+        {'.', "2", "1", 2, 0, "9.5981", 2, {}, 9.5981, {1, TStormMethod::End, {}, false, 0}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.periods);

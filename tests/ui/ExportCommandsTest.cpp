@@ -20,6 +20,7 @@
 #include "core/CsvEncoding.h"
 #include "core/DesignStorm.h"
 #include "core/Hyetograph.h"
+#include "core/IntensityTable.h"
 #include "core/StormSetTexts.h"
 #include "export/ChartPicture.h"
 #include "export/StormSeries.h"
@@ -29,7 +30,14 @@
 #include "tests/support/ChineseCharacters.h"
 #include "chart/InterfaceFont.h"
 #include "chart/InterfaceLanguage.h"
+#include "chart/IntensityDurationChart.h"
 #include "ui/RainTableModel.h"
+#include "ui/UnitIntensityTable.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <qcustomplot.h>
 
 using namespace hyetra;
 using namespace hyetra::testing;
@@ -462,4 +470,57 @@ TEST_F(WindowTest, ModelFilesHoldTheWholeSetAsTheCommandLineWritesIt)
     EXPECT_EQ(desktop.messages[0].caption, "错误");
     EXPECT_TRUE(desktop.messages[0].text.contains("不是整秒数"));
     EXPECT_FALSE(QFile::exists(Path("odd.inp")));
+}
+
+// The intensity-table window: its curves follow the fields, a bad field is named and changes
+// nothing, its CSV is the core's table in the options' encoding, and 加入计算书 adds the table to
+// the book.
+TEST_F(WindowTest, IntensityTableWindowExportsItsTableAndAddsItToTheBook)
+{
+    TFormHyetra &w = Window();
+    desktop.fileAnswers = {{Path("table"), 1}, {Path("book.docx"), 1}};
+    WhenModalShows([this](QDialog *dialog) {
+        auto *form = qobject_cast<TFormIntensityTable *>(dialog);
+        if (!form) {
+            dialog->reject();
+            FAIL() << "another dialog opened";
+        }
+        EXPECT_EQ(form->Edit_ReturnPeriods->text(), "2");
+        EXPECT_EQ(form->Chart->curveCount(), 1);
+        EXPECT_EQ(form->Chart->plot()->graph(0)->dataCount(), 180);
+
+        form->ComboBox_Durations->setEditText("5,10,15");
+        form->Edit_ReturnPeriods->setText("2, 5");
+        EXPECT_TRUE(form->refresh());
+        EXPECT_EQ(form->Chart->curveCount(), 2);
+        form->CheckBox_LogLog->setChecked(true);
+        EXPECT_EQ(form->Chart->plot()->xAxis->scaleType(), QCPAxis::stLogarithmic);
+        EXPECT_EQ(form->Chart->plot()->yAxis->scaleType(), QCPAxis::stLogarithmic);
+
+        form->ComboBox_Durations->setEditText("1:180");
+        EXPECT_FALSE(form->refresh());
+        EXPECT_EQ(desktop.messages.size(), 1);
+        EXPECT_TRUE(!desktop.messages.isEmpty() && desktop.messages[0].text.startsWith("历时：'1:180'："));
+        EXPECT_EQ(form->Chart->curveCount(), 2);
+        form->ComboBox_Durations->setEditText("5,10,15");
+        desktop.messages.clear();
+
+        form->Button_Export->click();
+        form->CheckBox_InBook->setChecked(true);
+        form->Button_Close->click();
+    });
+    Trigger(w, "Menu_IntensityTable");
+    ASSERT_TRUE(desktop.messages.isEmpty()) << desktop.messages[0].text.toStdString();
+    const std::string expected =
+        IntensityTableCsvText(IntensityTableRows(TotalFormulaIntensity(w.RainModel), {2, 5}, {5, 10, 15}), {});
+    EXPECT_EQ(ReadFile(Path("table.csv")).toStdString(), expected);
+    ASSERT_TRUE(w.IntensityTableInBook.has_value());
+    EXPECT_TRUE(w.IntensityTableInBook->logLog);
+
+    Trigger(w, "Menu_outputResult");
+    const QString book = DocumentXml(Path("book.docx"));
+    EXPECT_TRUE(book.contains("暴雨强度查算表"));
+    EXPECT_TRUE(book.contains("强度–历时曲线"));
+    // The storm's table (121 points and a header), the table's header and six rows.
+    EXPECT_EQ(TableRows(book), 122 + 7);
 }

@@ -20,7 +20,7 @@ export interface FacadeForm {
     stormTime: string;
     peakRatio: string;
     step: string;
-    method: string;        // "point", "block"
+    method: string;        // "point", "block", "end"
     formulaForm: string;   // "i", "q" (a1 is then Aq)
 }
 
