@@ -93,7 +93,8 @@ std::string UsageText(TLanguage language)
            "  --swmm-format F   the SWMM series' values: intensity (mm/h, default) or volume (mm)\n"
            "  --series FILE     also write a plain time series: a tab-separated header time_min,\n"
            "                    P<P>_mm_per_h, ..., then the step's start (min) and the intensity\n"
-           "                    (mm/h) per P, and a last line with 0 at the storm's end\n"
+           "                    (mm/h) per P, and a last line with 0 at the storm's end\n" +
+           RainFileUsageText() +
            "  --picture FILE    also write the chart as a picture (.bmp, .jpg or .png)\n"
            "  --docx FILE       also write the table as a Word document (.docx)\n"
            "  --book FILE       also write the calculation book (.docx)\n"
@@ -196,6 +197,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
         else if (arg == "--book") options.bookFile = value();
         else if (arg == "--swmm") options.swmmFile = value();
         else if (arg == "--series") options.seriesFile = value();
+        else if (ParseRainFileArgument(arg, value, options.rainFiles, options.text.language)) {}
         else if (arg == "--precision") {
             long long precision = 0;
             try {
@@ -210,6 +212,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
             throw UsageError("unknown argument '" + arg + "' (see --help)");
         }
     }
+    CheckRainFileOptions(options.rainFiles, options.swmmFile);
     if (options.qForm && !options.a1)
         throw UsageError("option --q-form needs --a1 (the value Aq, L/(s·hm²))");
     if (!options.pictureFile.empty()) {

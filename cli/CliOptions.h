@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliRainFiles.h"
 #include "core/CsvEncoding.h"
 #include "core/DesignStorm.h"
 #include "core/TextOptions.h"
@@ -33,6 +34,7 @@ struct TCliOptions {
     std::string csvFile, pictureFile, docxFile, bookFile, swmmFile, seriesFile;
     TCsvEncoding csvEncoding = TCsvEncoding::Utf8; // of the table, on standard output and in csvFile
     TSwmmRainFormat swmmFormat = TSwmmRainFormat::Intensity;
+    TRainFileOptions rainFiles; // --start and the rain files for ICM, MIKE and SWMM
 };
 
 // Throws UsageError with a message that names the offending argument. Without --lang the texts

@@ -104,6 +104,13 @@ enum class TMessageId {
     FitRangeBoundsInvalid,
     FitNotFinite,
 
+    // Rain files for network models
+    StormStartInvalid,
+    RainFileNotWholeMinutes,
+    RainFileNameTwice,
+    RainFileNameHasQuote,
+    SeriesPatternWithoutP,
+
     // Pictures
     ChartPictureEmpty,
     ChartPictureNotEncoded,
