@@ -1,7 +1,5 @@
 #include "export/IcmRainfallEvent.h"
 
-#include <cstdio>
-
 #include "core/Numbers.h"
 #include "export/RainFileSteps.h"
 
@@ -10,15 +8,6 @@ namespace hyetra {
 namespace {
 
 constexpr const char *FormatName = "InfoWorks ICM";
-
-// In the order UserSettingsValues declares: yyyy-mm-dd hh:mm.
-std::string IcmDateTimeText(const TStormStart &start, long long secondsAfter)
-{
-    const TCalendarStamp at = StampAfter(start, secondsAfter);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u", at.year, at.month, at.day, at.hour, at.minute);
-    return text;
-}
 
 } // namespace
 
@@ -42,7 +31,9 @@ std::string IcmRainfallEventText(const std::vector<TDesignStorm> &storms, const 
     line("UserSettings,U_VALUES,U_DATETIME");
     line("UserSettingsValues,mm/hr,yyyy-mm-dd hh:mm");
     line("G_START,G_TS,G_NPROFILES");
-    line(IcmDateTimeText(start, 0) + "," + std::to_string(step) + "," + std::to_string(storms.size()));
+    // In the order UserSettingsValues declares: yyyy-mm-dd hh:mm.
+    AppendIsoStamp(out, StampAfter(start, 0), false);
+    line("," + std::to_string(step) + "," + std::to_string(storms.size()));
     line("L_PTITLE");
     for (const std::string &name : names)
         line(name);
@@ -52,10 +43,12 @@ std::string IcmRainfallEventText(const std::vector<TDesignStorm> &storms, const 
     line(columns);
     const std::size_t rows = storms.empty() ? 0 : storms.front().steps.size();
     for (std::size_t row = 0; row <= rows; ++row) {
-        std::string text = IcmDateTimeText(start, static_cast<long long>(row) * step);
-        for (const TDesignStorm &storm : storms)
-            text += "," + (row < rows ? FormatGeneral(StepMmPerHour(storm.steps[row], settings.stepMin)) : "0");
-        line(text);
+        AppendIsoStamp(out, StampAfter(start, static_cast<long long>(row) * step), false);
+        for (const TDesignStorm &storm : storms) {
+            out += ',';
+            out += row < rows ? FormatGeneral(StepMmPerHour(storm.steps[row], settings.stepMin)) : "0";
+        }
+        out += "\r\n";
     }
     return out;
 }

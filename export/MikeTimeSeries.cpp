@@ -1,24 +1,9 @@
 #include "export/MikeTimeSeries.h"
 
-#include <cstdio>
-
 #include "core/Numbers.h"
 #include "export/RainFileSteps.h"
 
 namespace hyetra {
-
-namespace {
-
-std::string MikeStampText(const TStormStart &start, long long secondsAfter)
-{
-    const TCalendarStamp at = StampAfter(start, secondsAfter);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", at.year, at.month, at.day, at.hour, at.minute,
-                  at.second);
-    return text;
-}
-
-} // namespace
 
 std::optional<TMikeRainItem> MikeRainItemFromToken(std::string_view token)
 {
@@ -44,16 +29,18 @@ std::string MikeTimeSeriesText(const std::vector<TDesignStorm> &storms, const TD
     out += "\r\nTime";
     for (const std::string &name : names)
         out += "\t" + name;
-    out += "\r\n" + MikeStampText(start, 0);
+    out += "\r\n";
+    AppendIsoStamp(out, StampAfter(start, 0), true);
     for (std::size_t k = 0; k < storms.size(); ++k)
         out += "\t0";
     out += "\r\n";
     const std::size_t rows = storms.empty() ? 0 : storms.front().steps.size();
     for (std::size_t row = 0; row < rows; ++row) {
-        out += MikeStampText(start, static_cast<long long>(row + 1) * step);
+        AppendIsoStamp(out, StampAfter(start, static_cast<long long>(row + 1) * step), true);
         for (const TDesignStorm &storm : storms) {
             const TStormStep &block = storm.steps[row];
-            out += "\t" + FormatGeneral(depth ? block.depth : StepMmPerHour(block, settings.stepMin));
+            out += '\t';
+            out += FormatGeneral(depth ? block.depth : StepMmPerHour(block, settings.stepMin));
         }
         out += "\r\n";
     }

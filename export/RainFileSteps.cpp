@@ -1,7 +1,6 @@
 #include "export/RainFileSteps.h"
 
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "core/IntensityUnit.h"
@@ -32,14 +31,47 @@ double StepMmPerHour(const TStormStep &step, double stepMin)
     return step.depth / stepMin * IntensityUnitFactor(TIntensityUnit::MmPerHour);
 }
 
+void AppendZeroPadded(std::string &out, long long value, int width)
+{
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int pad = count; pad < width; ++pad)
+        out += '0';
+    while (count > 0)
+        out += digits[--count];
+}
+
+void AppendIsoStamp(std::string &out, const TCalendarStamp &stamp, bool seconds)
+{
+    AppendZeroPadded(out, stamp.year, 4);
+    out += '-';
+    AppendZeroPadded(out, stamp.month, 2);
+    out += '-';
+    AppendZeroPadded(out, stamp.day, 2);
+    out += ' ';
+    AppendZeroPadded(out, stamp.hour, 2);
+    out += ':';
+    AppendZeroPadded(out, stamp.minute, 2);
+    if (seconds) {
+        out += ':';
+        AppendZeroPadded(out, stamp.second, 2);
+    }
+}
+
 std::string DurationText(long long seconds)
 {
-    char text[48];
-    const long long h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-    if (s == 0)
-        std::snprintf(text, sizeof text, "%lld:%02lld", h, m);
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", h, m, s);
+    std::string text;
+    AppendZeroPadded(text, seconds / 3600, 1);
+    text += ':';
+    AppendZeroPadded(text, seconds / 60 % 60, 2);
+    if (seconds % 60 != 0) {
+        text += ':';
+        AppendZeroPadded(text, seconds % 60, 2);
+    }
     return text;
 }
 

@@ -32,6 +32,13 @@ long long RainFileStepSeconds(double stepMin);
 // A written step's intensity in mm/h: its depth over a whole step.
 double StepMmPerHour(const TStormStep &step, double stepMin);
 
+// Appends `value` (>= 0) with at least `width` digits, zeros in front: stamps are written a
+// row at a time, and formatted printing would cost more than the numbers themselves.
+void AppendZeroPadded(std::string &out, long long value, int width);
+
+// "2024-07-01 00:05", and with `seconds` ":00" after it.
+void AppendIsoStamp(std::string &out, const TCalendarStamp &stamp, bool seconds);
+
 // "H:MM", or "H:MM:SS" where the seconds are not 0; hours go past 24.
 std::string DurationText(long long seconds);
 

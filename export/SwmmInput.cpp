@@ -19,13 +19,25 @@ constexpr long long DrainSeconds = 3600;
 constexpr std::chrono::year_month_day UndatedSimulationStart{std::chrono::year{2020}, std::chrono::January,
                                                              std::chrono::day{1}};
 
+// "01/01/2020", month first.
+void AppendSwmmDate(std::string &out, const TCalendarStamp &stamp)
+{
+    AppendZeroPadded(out, stamp.month, 2);
+    out += '/';
+    AppendZeroPadded(out, stamp.day, 2);
+    out += '/';
+    AppendZeroPadded(out, stamp.year, 4);
+}
+
 // Date and time of day `seconds` after the simulation's start: "01/01/2020", "02:05:00".
 std::pair<std::string, std::string> DateTimeText(const TStormStart &origin, long long seconds)
 {
     const TCalendarStamp at = StampAfter(origin, seconds);
     char time[16];
     std::snprintf(time, sizeof time, "%02u:%02u:%02u", at.hour, at.minute, at.second);
-    return {SwmmDateText(at), time};
+    std::string date;
+    AppendSwmmDate(date, at);
+    return {date, time};
 }
 
 // The largest whole number of seconds up to a minute that divides the step: short enough for
@@ -48,21 +60,17 @@ std::string PeriodsText(const std::vector<TDesignStorm> &storms)
 
 } // namespace
 
-std::string SwmmDateText(const TCalendarStamp &stamp)
+void AppendSwmmStamp(std::string &out, const TCalendarStamp &stamp, std::string_view between)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u/%02u/%04d", stamp.month, stamp.day, stamp.year);
-    return text;
-}
-
-std::string SwmmClockText(const TCalendarStamp &stamp)
-{
-    char text[16];
-    if (stamp.second == 0)
-        std::snprintf(text, sizeof text, "%02u:%02u", stamp.hour, stamp.minute);
-    else
-        std::snprintf(text, sizeof text, "%02u:%02u:%02u", stamp.hour, stamp.minute, stamp.second);
-    return text;
+    AppendSwmmDate(out, stamp);
+    out += between;
+    AppendZeroPadded(out, stamp.hour, 2);
+    out += ':';
+    AppendZeroPadded(out, stamp.minute, 2);
+    if (stamp.second != 0) {
+        out += ':';
+        AppendZeroPadded(out, stamp.second, 2);
+    }
 }
 
 std::string SwmmSeriesGageSource(TSwmmRainFormat format, long long stepSeconds, const std::string &tag)
@@ -115,19 +123,22 @@ std::string SwmmInputText(const std::vector<TDesignStorm> &storms, const TDesign
         rain.gageSources.push_back(SwmmSeriesGageSource(format, *step, tag));
         const std::string series = "TS_" + tag + "  ";
         // Dated lines with a start; else times counted from the simulation's start.
-        const auto when = [&](long long seconds) {
-            if (!start)
-                return DurationText(seconds);
-            const TCalendarStamp at = StampAfter(*start, seconds);
-            return SwmmDateText(at) + "  " + SwmmClockText(at);
+        const auto seriesLine = [&](long long seconds, const std::string &value) {
+            std::string text = series;
+            if (start)
+                AppendSwmmStamp(text, StampAfter(*start, seconds), "  ");
+            else
+                text += DurationText(seconds);
+            text += "  ";
+            text += value;
+            rain.timeSeriesLines.push_back(std::move(text));
         };
         long long time = 0;
         for (const TStormStep &block : storm.steps) {
-            const double value = volume ? block.depth : StepMmPerHour(block, settings.stepMin);
-            rain.timeSeriesLines.push_back(series + when(time) + "  " + FormatGeneral(value));
+            seriesLine(time, FormatGeneral(volume ? block.depth : StepMmPerHour(block, settings.stepMin)));
             time += *step;
         }
-        rain.timeSeriesLines.push_back(series + when(time) + "  0");
+        seriesLine(time, "0");
         rain.timeSeriesLines.push_back("");
     }
     return SwmmProjectText(storms, settings, rain, start);

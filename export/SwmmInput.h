@@ -51,10 +51,9 @@ std::optional<TMessage> SwmmStepProblem(double stepMin);
 std::string SwmmInputText(const std::vector<TDesignStorm> &storms, const TDesignStormSettings &settings,
                           TSwmmRainFormat format, const std::optional<TStormStart> &start = std::nullopt);
 
-// "07/01/2024" and "00:05" (":SS" added when not 0): a date and a time of day as SWMM reads
-// them, month first.
-std::string SwmmDateText(const TCalendarStamp &stamp);
-std::string SwmmClockText(const TCalendarStamp &stamp);
+// A date and a time of day as SWMM reads them, month first, `between` them: "07/01/2024  00:05"
+// (":SS" added to a time when its seconds are not 0).
+void AppendSwmmStamp(std::string &out, const TCalendarStamp &stamp, std::string_view between);
 
 // A gage line after the gage's name that reads the series TS_<tag>:
 // "INTENSITY  0:05  1.0  TIMESERIES  TS_P2".

@@ -1,7 +1,5 @@
 #include "export/SwmmRainFile.h"
 
-#include <cstdio>
-
 #include "core/Numbers.h"
 #include "export/RainFileSteps.h"
 
@@ -37,10 +35,16 @@ std::string SwmmRainFileText(const std::vector<TDesignStorm> &storms, const TDes
         long long time = 0;
         for (const TStormStep &block : storms[k].steps) {
             const TCalendarStamp at = StampAfter(start, time);
-            char stamp[64];
-            std::snprintf(stamp, sizeof stamp, " %d %u %u %u %u ", at.year, at.month, at.day, at.hour, at.minute);
-            out += names[k] + stamp +
-                   FormatGeneral(volume ? block.depth : StepMmPerHour(block, settings.stepMin)) + "\r\n";
+            out += names[k];
+            for (const long long field : {static_cast<long long>(at.year), static_cast<long long>(at.month),
+                                          static_cast<long long>(at.day), static_cast<long long>(at.hour),
+                                          static_cast<long long>(at.minute)}) {
+                out += ' ';
+                AppendZeroPadded(out, field, 1);
+            }
+            out += ' ';
+            out += FormatGeneral(volume ? block.depth : StepMmPerHour(block, settings.stepMin));
+            out += "\r\n";
             time += step;
         }
     }

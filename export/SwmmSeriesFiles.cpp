@@ -33,8 +33,10 @@ std::string SwmmSeriesFileText(const TDesignStorm &storm, const TDesignStormSett
                       (volume ? "mm in each step (VOLUME)" : "mm/h from each time to the next (INTENSITY)") +
                       ", step " + DurationText(step) + ".\r\n";
     const auto row = [&](long long seconds, const std::string &value) {
-        const TCalendarStamp at = StampAfter(start, seconds);
-        out += SwmmDateText(at) + " " + SwmmClockText(at) + " " + value + "\r\n";
+        AppendSwmmStamp(out, StampAfter(start, seconds), " ");
+        out += ' ';
+        out += value;
+        out += "\r\n";
     };
     long long time = 0;
     for (const TStormStep &block : storm.steps) {
