@@ -96,7 +96,8 @@ std::string UsageText(TLanguage language)
            "  --swmm-format F   the SWMM series' values: intensity (mm/h, default) or volume (mm)\n"
            "  --series FILE     also write a plain time series: a tab-separated header time_min,\n"
            "                    P<P>_mm_per_h, ..., then the step's start (min) and the intensity\n"
-           "                    (mm/h) per P, and a last line with 0 at the storm's end\n"
+           "                    (mm/h) per P, and a last line with 0 at the storm's end\n" +
+           RainFileUsageText() +
            "  --formula-table FILE\n"
            "                    also write the formula's intensity table (CSV): a line per P and\n"
            "                    duration with P, t (min), q (L/(s·hm²)), i (in the --unit unit) and\n"
@@ -217,6 +218,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
                 throw UsageError("option --durations: " + text(e.message()));
             }
         }
+        else if (ParseRainFileArgument(arg, value, options.rainFiles, options.text.language)) {}
         else if (arg == "--precision") {
             long long precision = 0;
             try {
@@ -235,6 +237,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
         throw UsageError("option --durations needs --formula-table FILE");
     if (!options.formulaTableFile.empty() && options.tableDurations.empty())
         options.tableDurations = ParseDurations(DefaultTableDurations, '.');
+    CheckRainFileOptions(options.rainFiles, options.swmmFile);
     if (options.qForm && !options.a1)
         throw UsageError("option --q-form needs --a1 (the value Aq, L/(s·hm²))");
     if (!options.pictureFile.empty()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliRainFiles.h"
 #include "core/CsvEncoding.h"
 #include "core/DesignStorm.h"
 #include "core/TextOptions.h"
@@ -37,6 +38,7 @@ struct TCliOptions {
     std::string formulaTableFile;
     std::vector<double> tableDurations;
     bool logLog = false; // the book's intensity-duration chart on log–log axes
+    TRainFileOptions rainFiles; // --start and the rain files for ICM, MIKE and SWMM
 };
 
 // Throws UsageError with a message that names the offending argument. Without --lang the texts

@@ -145,7 +145,8 @@ int main(int argc, char **argv)
         // The one-minute hyetograph alone goes straight to its points: for a long storm, copying
         // them into steps and back costs more than computing them.
         const bool needsStorms = !IsOneMinuteHyetograph(in.model, in.settings) || !options.swmmFile.empty() ||
-                                 !options.seriesFile.empty() || !options.bookFile.empty();
+                                 !options.seriesFile.empty() || !options.bookFile.empty() ||
+                                 options.rainFiles.WritesAny();
         std::vector<TDesignStorm> storms;
         std::vector<TExpressionObject> shown;
         TRainfallPoints points;
@@ -170,8 +171,12 @@ int main(int argc, char **argv)
         std::vector<cli::TOutputFile> outputs;
         if (!options.csvFile.empty())
             outputs.push_back({options.csvFile, table});
-        if (!options.swmmFile.empty())
-            outputs.push_back({options.swmmFile, SwmmInputText(storms, in.settings, options.swmmFormat)});
+        if (!options.swmmFile.empty() && !options.rainFiles.swmmExternal)
+            outputs.push_back(
+                {options.swmmFile, SwmmInputText(storms, in.settings, options.swmmFormat, options.rainFiles.start)});
+        for (cli::TOutputFile &file : cli::BuildRainFiles(options.rainFiles, options.swmmFile, options.swmmFormat,
+                                                          storms, in.settings, options.text.language))
+            outputs.push_back(std::move(file));
         if (!options.seriesFile.empty())
             outputs.push_back({options.seriesFile, StormSeriesText(storms)});
         const std::vector<TIntensityTableRow> intensityRows =

@@ -114,6 +114,12 @@ constexpr TMessageTable Chinese{{
     {FitRangeBoundsInvalid, "重现期范围的边界'{}'无效：必须是大于0且递增的数"},
     {FitNotFinite, "拟合没有得到有限的参数（{}）"},
 
+    {StormStartInvalid, "开始时间“{}”无效：应为1900至9990年间的日期和时间，如2024-07-01 00:00或2024-07-01 00:00:30"},
+    {RainFileNotWholeMinutes, "{}的时间只记到分钟：开始时间{}和时段{}min都必须是整分钟"},
+    {RainFileNameTwice, "重现期P={}出现两次：{}中的名称不能相同"},
+    {RainFileNameHasQuote, "文件名“{}”含有双引号：SWMM模型文件中的文件名写在双引号之间"},
+    {SeriesPatternWithoutP, "文件名“{}”中没有{}：每个重现期写一个文件，文件名须用{}标出重现期"},
+
     {ChartPictureEmpty, {}},
     {ChartPictureNotEncoded, {}},
 
@@ -251,6 +257,16 @@ constexpr TMessageTable English{{
     {FitTooFewReturnPeriods, "The return-period range {} holds {} return periods, at least {} are needed"},
     {FitRangeBoundsInvalid, "The return-period range bound '{}' is not valid: bounds must be greater than 0 and rising"},
     {FitNotFinite, "The fit gave parameters that are not finite ({})"},
+
+    {StormStartInvalid,
+     "The start '{}' is not valid: it must be a date and time in the years 1900 to 9990, such as 2024-07-01 00:00 "
+     "or 2024-07-01 00:00:30"},
+    {RainFileNotWholeMinutes,
+     "{} records times in whole minutes only: the start {} and the time step of {} min must be whole minutes"},
+    {RainFileNameTwice, "The return period P={} is given twice: names in {} must differ"},
+    {RainFileNameHasQuote, "The file name '{}' holds a double quote: a SWMM project writes file names between double quotes"},
+    {SeriesPatternWithoutP, "The file name '{}' has no {}: one file is written per return period, so the name must mark "
+                            "where the return period goes with {}"},
 
     {ChartPictureEmpty, "The chart picture is empty."},
     {ChartPictureNotEncoded, "Cannot encode the chart picture as {}. {}"},

@@ -110,6 +110,13 @@ enum class TMessageId {
     FitRangeBoundsInvalid,
     FitNotFinite,
 
+    // Rain files for network models
+    StormStartInvalid,
+    RainFileNotWholeMinutes,
+    RainFileNameTwice,
+    RainFileNameHasQuote,
+    SeriesPatternWithoutP,
+
     // Pictures
     ChartPictureEmpty,
     ChartPictureNotEncoded,

@@ -38,6 +38,8 @@ constexpr const char *CsvEncodingKey = "CsvEncoding";
 // Likewise: zh or en once chosen, auto when the choice went back to the locale's.
 constexpr const char *LanguageKey = "Language";
 constexpr const char *AutomaticLanguage = "auto";
+// Likewise once set; emptied when cleared.
+constexpr const char *StormStartKey = "StormStart";
 
 } // namespace
 
@@ -53,6 +55,7 @@ void LoadOptions(const std::string &FileName, TOptions &options)
     options.Language = LanguageFromToken(ini.ReadString(Section, LanguageKey).value_or(""));
     options.CsvEncoding =
         CsvEncodingFromToken(ini.ReadString(Section, CsvEncodingKey).value_or("")).value_or(TCsvEncoding::Utf8);
+    options.StormStart = ParseStormStart(ini.ReadString(Section, StormStartKey).value_or(""));
 }
 
 void SaveOptions(const std::string &FileName, const TOptions &options)
@@ -70,6 +73,8 @@ void SaveOptions(const std::string &FileName, const TOptions &options)
     const bool storedLanguage = LanguageFromToken(ini.ReadString(Section, LanguageKey).value_or("")).has_value();
     if (options.Language || storedLanguage)
         ini.WriteString(Section, LanguageKey, options.Language ? LanguageToken(*options.Language) : AutomaticLanguage);
+    if (options.StormStart || ini.ReadString(Section, StormStartKey))
+        ini.WriteString(Section, StormStartKey, options.StormStart ? StormStartText(*options.StormStart) : "");
     ini.Save(FileName);
 }
 

@@ -5,55 +5,39 @@
 #include <cstdio>
 #include <set>
 
-#include "core/IntensityUnit.h"
 #include "core/Numbers.h"
+#include "export/RainFileSteps.h"
 #include "export/StormSeries.h"
 
 namespace hyetra {
 
 namespace {
 
-constexpr long long SecondsPerDay = 86400;
 // The subcatchments are small and smooth: an hour after the rain they have long run dry.
 constexpr long long DrainSeconds = 3600;
-constexpr std::chrono::year_month_day SimulationStart{std::chrono::year{2020}, std::chrono::January,
-                                                      std::chrono::day{1}};
+// Where the simulation starts when no storm start is given, as it always has.
+constexpr std::chrono::year_month_day UndatedSimulationStart{std::chrono::year{2020}, std::chrono::January,
+                                                             std::chrono::day{1}};
 
-// The step in whole seconds; nothing when it is not one.
-std::optional<long long> StepSeconds(double stepMin)
+// "01/01/2020", month first.
+void AppendSwmmDate(std::string &out, const TCalendarStamp &stamp)
 {
-    const double seconds = stepMin * 60;
-    const double whole = std::round(seconds);
-    // k·Δ typed as a decimal (0.1 min) misses whole seconds by the binary noise only.
-    if (!std::isfinite(seconds) || whole < 1 || std::fabs(seconds - whole) > 1e-9 * whole)
-        return std::nullopt;
-    return static_cast<long long>(whole);
-}
-
-// H:MM, or H:MM:SS where the seconds are not zero; hours go past 24 where a storm does.
-std::string DurationText(long long seconds)
-{
-    char text[48];
-    const long long h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-    if (s == 0)
-        std::snprintf(text, sizeof text, "%lld:%02lld", h, m);
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", h, m, s);
-    return text;
+    AppendZeroPadded(out, stamp.month, 2);
+    out += '/';
+    AppendZeroPadded(out, stamp.day, 2);
+    out += '/';
+    AppendZeroPadded(out, stamp.year, 4);
 }
 
 // Date and time of day `seconds` after the simulation's start: "01/01/2020", "02:05:00".
-std::pair<std::string, std::string> DateTimeText(long long seconds)
+std::pair<std::string, std::string> DateTimeText(const TStormStart &origin, long long seconds)
 {
-    const std::chrono::year_month_day date{std::chrono::sys_days(SimulationStart) +
-                                           std::chrono::days(seconds / SecondsPerDay)};
-    char day[16];
+    const TCalendarStamp at = StampAfter(origin, seconds);
     char time[16];
-    std::snprintf(day, sizeof day, "%02u/%02u/%04d", static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()));
-    const long long s = seconds % SecondsPerDay;
-    std::snprintf(time, sizeof time, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-    return {day, time};
+    std::snprintf(time, sizeof time, "%02u:%02u:%02u", at.hour, at.minute, at.second);
+    std::string date;
+    AppendSwmmDate(date, at);
+    return {date, time};
 }
 
 // The largest whole number of seconds up to a minute that divides the step: short enough for
@@ -76,6 +60,31 @@ std::string PeriodsText(const std::vector<TDesignStorm> &storms)
 
 } // namespace
 
+void AppendSwmmStamp(std::string &out, const TCalendarStamp &stamp, std::string_view between)
+{
+    AppendSwmmDate(out, stamp);
+    out += between;
+    AppendZeroPadded(out, stamp.hour, 2);
+    out += ':';
+    AppendZeroPadded(out, stamp.minute, 2);
+    if (stamp.second != 0) {
+        out += ':';
+        AppendZeroPadded(out, stamp.second, 2);
+    }
+}
+
+std::string SwmmSeriesGageSource(TSwmmRainFormat format, long long stepSeconds, const std::string &tag)
+{
+    return std::string(format == TSwmmRainFormat::Volume ? "VOLUME" : "INTENSITY") + "  " + DurationText(stepSeconds) +
+           "  1.0  TIMESERIES  TS_" + tag;
+}
+
+std::string SwmmValuesComment(TSwmmRainFormat format)
+{
+    return format == TSwmmRainFormat::Volume ? "; Values: mm fallen in each step (VOLUME)."
+                                             : "; Values: mm/h held from each time to the next (INTENSITY).";
+}
+
 std::optional<TSwmmRainFormat> SwmmRainFormatFromToken(std::string_view token)
 {
     if (token == "intensity")
@@ -87,15 +96,58 @@ std::optional<TSwmmRainFormat> SwmmRainFormatFromToken(std::string_view token)
 
 std::optional<TMessage> SwmmStepProblem(double stepMin)
 {
-    if (StepSeconds(stepMin))
+    if (WholeStepSeconds(stepMin))
         return std::nullopt;
     return TMessage{TMessageId::SwmmStepNotWholeSeconds, {FormatGeneral(stepMin), FormatGeneral(stepMin * 60)}};
 }
 
 std::string SwmmInputText(const std::vector<TDesignStorm> &storms, const TDesignStormSettings &settings,
-                          TSwmmRainFormat format)
+                          TSwmmRainFormat format, const std::optional<TStormStart> &start)
 {
-    const std::optional<long long> step = StepSeconds(settings.stepMin);
+    const std::optional<long long> step = WholeStepSeconds(settings.stepMin);
+    if (!step)
+        throw SwmmExportError(*SwmmStepProblem(settings.stepMin));
+    const bool volume = format == TSwmmRainFormat::Volume;
+    TSwmmGageRain rain;
+    rain.valueComments = {
+        "; Chicago design storms written by Hyetra, one rain gage RG_<P> and one time series TS_<P>",
+        "; per return period P. Copy [RAINGAGES] and [TIMESERIES] into your own model; the rest lets",
+        "; this file run as it is: each gage rains on a 1 ha subcatchment S_<P>, fully impervious and",
+        "; without depression storage. The report's Subcatchment Runoff Summary gives each storm's",
+        "; depth (Total Precip), the Runoff Quantity Continuity table their average.",
+        SwmmValuesComment(format),
+        "; A last block shorter than the step (T not a multiple of the step) is written over a whole",
+        "; step with the same depth, so each series keeps the storm's full depth and ends with 0."};
+    for (const TDesignStorm &storm : storms) {
+        const std::string tag = ReturnPeriodTag(storm.returnPeriod);
+        rain.gageSources.push_back(SwmmSeriesGageSource(format, *step, tag));
+        const std::string series = "TS_" + tag + "  ";
+        // Dated lines with a start; else times counted from the simulation's start.
+        const auto seriesLine = [&](long long seconds, const std::string &value) {
+            std::string text = series;
+            if (start)
+                AppendSwmmStamp(text, StampAfter(*start, seconds), "  ");
+            else
+                text += DurationText(seconds);
+            text += "  ";
+            text += value;
+            rain.timeSeriesLines.push_back(std::move(text));
+        };
+        long long time = 0;
+        for (const TStormStep &block : storm.steps) {
+            seriesLine(time, FormatGeneral(volume ? block.depth : StepMmPerHour(block, settings.stepMin)));
+            time += *step;
+        }
+        seriesLine(time, "0");
+        rain.timeSeriesLines.push_back("");
+    }
+    return SwmmProjectText(storms, settings, rain, start);
+}
+
+std::string SwmmProjectText(const std::vector<TDesignStorm> &storms, const TDesignStormSettings &settings,
+                            const TSwmmGageRain &rain, const std::optional<TStormStart> &start)
+{
+    const std::optional<long long> step = WholeStepSeconds(settings.stepMin);
     if (!step)
         throw SwmmExportError(*SwmmStepProblem(settings.stepMin));
     std::set<std::string> tags;
@@ -107,21 +159,14 @@ std::string SwmmInputText(const std::vector<TDesignStorm> &storms, const TDesign
     for (const TDesignStorm &storm : storms)
         steps = std::max(steps, storm.steps.size());
     const long long rainEnd = static_cast<long long>(steps) * *step;
-    const auto [endDate, endTime] = DateTimeText(rainEnd + DrainSeconds);
+    const TStormStart origin = start.value_or(TStormStart{std::chrono::sys_days(UndatedSimulationStart)});
+    const auto [endDate, endTime] = DateTimeText(origin, rainEnd + DrainSeconds);
     const std::string wetStep = DurationText(WetStepSeconds(*step));
-    const bool volume = format == TSwmmRainFormat::Volume;
 
     std::string out;
     const auto line = [&out](const std::string &text) { out += text + "\r\n"; };
-    line("; Chicago design storms written by Hyetra, one rain gage RG_<P> and one time series TS_<P>");
-    line("; per return period P. Copy [RAINGAGES] and [TIMESERIES] into your own model; the rest lets");
-    line("; this file run as it is: each gage rains on a 1 ha subcatchment S_<P>, fully impervious and");
-    line("; without depression storage. The report's Subcatchment Runoff Summary gives each storm's");
-    line("; depth (Total Precip), the Runoff Quantity Continuity table their average.");
-    line(volume ? "; Values: mm fallen in each step (VOLUME)."
-                : "; Values: mm/h held from each time to the next (INTENSITY).");
-    line("; A last block shorter than the step (T not a multiple of the step) is written over a whole");
-    line("; step with the same depth, so each series keeps the storm's full depth and ends with 0.");
+    for (const std::string &comment : rain.valueComments)
+        line(comment);
     line("");
     line("[TITLE]");
     line(std::string("Chicago design storms, ") + StormMethodToken(settings.method) + " method, step " +
@@ -131,7 +176,7 @@ std::string SwmmInputText(const std::vector<TDesignStorm> &storms, const TDesign
     line("FLOW_UNITS           CMS");
     line("INFILTRATION         HORTON");
     line("FLOW_ROUTING         STEADY");
-    const auto [startDate, startTime] = DateTimeText(0);
+    const auto [startDate, startTime] = DateTimeText(origin, 0);
     line("START_DATE           " + startDate);
     line("START_TIME           " + startTime);
     line("REPORT_START_DATE    " + startDate);
@@ -145,11 +190,8 @@ std::string SwmmInputText(const std::vector<TDesignStorm> &storms, const TDesign
     line("");
     line("[RAINGAGES]");
     line(";;Name  Format  Interval  SCF  Source");
-    for (const TDesignStorm &storm : storms) {
-        const std::string tag = ReturnPeriodTag(storm.returnPeriod);
-        line("RG_" + tag + "  " + (volume ? "VOLUME" : "INTENSITY") + "  " + DurationText(*step) +
-             "  1.0  TIMESERIES  TS_" + tag);
-    }
+    for (std::size_t k = 0; k < storms.size(); ++k)
+        line("RG_" + ReturnPeriodTag(storms[k].returnPeriod) + "  " + rain.gageSources.at(k));
     line("");
     line("[SUBCATCHMENTS]");
     line(";;Name  RainGage  Outlet  Area(ha)  %Imperv  Width(m)  %Slope  CurbLen");
@@ -175,19 +217,8 @@ std::string SwmmInputText(const std::vector<TDesignStorm> &storms, const TDesign
     line("");
     line("[TIMESERIES]");
     line(";;Name  Time  Value");
-    const double toMmPerHour = IntensityUnitFactor(TIntensityUnit::MmPerHour);
-    for (const TDesignStorm &storm : storms) {
-        const std::string series = "TS_" + ReturnPeriodTag(storm.returnPeriod) + "  ";
-        long long time = 0;
-        for (const TStormStep &block : storm.steps) {
-            // depth / Δ is the step's intensity, and a short last block's scaled to a whole step.
-            const double value = volume ? block.depth : block.depth / settings.stepMin * toMmPerHour;
-            line(series + DurationText(time) + "  " + FormatGeneral(value));
-            time += *step;
-        }
-        line(series + DurationText(time) + "  0");
-        line("");
-    }
+    for (const std::string &text : rain.timeSeriesLines)
+        line(text);
     return out;
 }
 

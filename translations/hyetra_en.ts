@@ -629,6 +629,66 @@ Install one for this kind of file, or open it yourself.</translation>
         <translation>Formula compilation...</translation>
     </message>
     <message>
+        <source>导出InfoWorks ICM降雨文件...</source>
+        <translation>Export InfoWorks ICM rainfall event...</translation>
+    </message>
+    <message>
+        <source>导出MIKE降雨时间序列(降雨强度)...</source>
+        <translation>Export MIKE rainfall time series (intensity)...</translation>
+    </message>
+    <message>
+        <source>导出MIKE降雨时间序列(时段雨量)...</source>
+        <translation>Export MIKE rainfall time series (depth per step)...</translation>
+    </message>
+    <message>
+        <source>导出SWMM降雨文件...</source>
+        <translation>Export SWMM rain file...</translation>
+    </message>
+    <message>
+        <source>导出SWMM时间序列文件...</source>
+        <translation>Export SWMM time series files...</translation>
+    </message>
+    <message>
+        <source>导出SWMM模型文件(外部降雨文件)...</source>
+        <translation>Export SWMM model file (external rain)...</translation>
+    </message>
+    <message>
+        <source>导出InfoWorks ICM降雨文件</source>
+        <translation>Export InfoWorks ICM rainfall event</translation>
+    </message>
+    <message>
+        <source>InfoWorks ICM降雨事件</source>
+        <translation>InfoWorks ICM rainfall event</translation>
+    </message>
+    <message>
+        <source>导出MIKE降雨时间序列</source>
+        <translation>Export MIKE rainfall time series</translation>
+    </message>
+    <message>
+        <source>DHI ASCII时间序列</source>
+        <translation>DHI ASCII time series</translation>
+    </message>
+    <message>
+        <source>导出SWMM降雨文件</source>
+        <translation>Export SWMM rain file</translation>
+    </message>
+    <message>
+        <source>SWMM降雨文件</source>
+        <translation>SWMM rain file</translation>
+    </message>
+    <message>
+        <source>导出SWMM时间序列文件</source>
+        <translation>Export SWMM time series files</translation>
+    </message>
+    <message>
+        <source>SWMM时间序列文件</source>
+        <translation>SWMM time series file</translation>
+    </message>
+    <message>
+        <source>导出SWMM模型文件(外部降雨文件)</source>
+        <translation>Export SWMM model file (external rain)</translation>
+    </message>
+    <message>
         <source>暴雨强度查算表...</source>
         <translation>Storm intensity table...</translation>
     </message>
@@ -797,6 +857,14 @@ Install one for this kind of file, or open it yourself.</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>降雨开始：</source>
+        <translation>Storm start:</translation>
+    </message>
+    <message>
+        <source>InfoWorks ICM、MIKE和SWMM降雨文件的开始日期和时间；不勾选时从2000-01-01 00:00开始，SWMM模型文件照旧</source>
+        <translation>The start date and time of the rain files for InfoWorks ICM, MIKE and SWMM; unticked, they start on 2000-01-01 00:00 and the SWMM model file is written as before</translation>
     </message>
 </context>
 <context>

@@ -356,6 +356,21 @@ void TFormHyetra::buildMenus()
         ->setObjectName("MenuSaveStormSetCsv");
     command(data, tr("导出SWMM模型文件..."), [this] { SaveModelFile(TModelFile::Swmm); })->setObjectName("MenuSaveSwmm");
     command(data, tr("导出时间序列..."), [this] { SaveModelFile(TModelFile::Series); })->setObjectName("MenuSaveSeries");
+    data->addSeparator();
+    const struct {
+        const char *caption;
+        const char *name;
+        TRainFileCommand command;
+    } rainFileItems[] = {
+        {QT_TR_NOOP("导出InfoWorks ICM降雨文件..."), "MenuSaveIcm", TRainFileCommand::Icm},
+        {QT_TR_NOOP("导出MIKE降雨时间序列(降雨强度)..."), "MenuSaveMikeIntensity", TRainFileCommand::MikeIntensity},
+        {QT_TR_NOOP("导出MIKE降雨时间序列(时段雨量)..."), "MenuSaveMikeDepth", TRainFileCommand::MikeDepth},
+        {QT_TR_NOOP("导出SWMM降雨文件..."), "MenuSaveSwmmRain", TRainFileCommand::SwmmRain},
+        {QT_TR_NOOP("导出SWMM时间序列文件..."), "MenuSaveSwmmSeries", TRainFileCommand::SwmmSeries},
+        {QT_TR_NOOP("导出SWMM模型文件(外部降雨文件)..."), "MenuSaveSwmmExternal", TRainFileCommand::SwmmExternal},
+    };
+    for (const auto &item : rainFileItems)
+        command(data, tr(item.caption), [this, kind = item.command] { SaveRainFile(kind); })->setObjectName(item.name);
     functions->addSeparator();
     command(functions, tr("公式编制..."), [this] { Menu_FormulaFitClick(); })->setObjectName("Menu_FormulaFit");
     command(functions, tr("暴雨强度查算表..."), [this] { IntensityTableClick(); })->setObjectName("Menu_IntensityTable");
@@ -989,7 +1004,9 @@ void TFormHyetra::SaveModelFile(TModelFile kind)
     std::string bytes;
     switch (kind) {
     case TModelFile::SetCsv: bytes = EncodedCsv(StormSetCsvText(storms, textOptions()), Options.CsvEncoding); break;
-    case TModelFile::Swmm: bytes = SwmmInputText(storms, DesignStorm, TSwmmRainFormat::Intensity); break;
+    case TModelFile::Swmm:
+        bytes = SwmmInputText(storms, DesignStorm, TSwmmRainFormat::Intensity, Options.StormStart);
+        break;
     case TModelFile::Series: bytes = StormSeriesText(storms); break;
     }
     TFileDialogSetup setup;
@@ -1003,6 +1020,56 @@ void TFormHyetra::SaveModelFile(TModelFile kind)
     WriteFileWhole(path.toStdString(), bytes);
     if (kind == TModelFile::SetCsv)
         openForUser(path);
+}
+
+void TFormHyetra::SaveRainFile(TRainFileCommand kind)
+{
+    if (!hasPoints()) {
+        mDesktop.information(this, tr(NoDataMessage), tr("提示"));
+        return;
+    }
+    struct TRainFileKind {
+        const char *title;
+        const char *filterCaption;
+    };
+    // In the order of TRainFileCommand.
+    static const TRainFileKind kinds[] = {
+        {QT_TR_NOOP("导出InfoWorks ICM降雨文件"), QT_TR_NOOP("InfoWorks ICM降雨事件")},
+        {QT_TR_NOOP("导出MIKE降雨时间序列"), QT_TR_NOOP("DHI ASCII时间序列")},
+        {QT_TR_NOOP("导出MIKE降雨时间序列"), QT_TR_NOOP("DHI ASCII时间序列")},
+        {QT_TR_NOOP("导出SWMM降雨文件"), QT_TR_NOOP("SWMM降雨文件")},
+        {QT_TR_NOOP("导出SWMM时间序列文件"), QT_TR_NOOP("SWMM时间序列文件")},
+        {QT_TR_NOOP("导出SWMM模型文件(外部降雨文件)"), QT_TR_NOOP("SWMM 5模型文件")},
+    };
+    const TRainFileKind &file = kinds[static_cast<int>(kind)];
+    const char *const extension = RainFileExtension(kind);
+    const std::vector<TDesignStorm> storms = StormsForExport();
+    TFileDialogSetup setup;
+    setup.title = tr(file.title);
+    setup.filters = {{tr(file.filterCaption), QStringLiteral("*") + extension}};
+    setup.fileName = setFileName(StormSetNamePattern, extension);
+    setup.askBeforeOverwrite = true;
+    const QString path = confirmedSavePath(askFileName(setup, DataFolder, true).path, extension);
+    if (path.isEmpty())
+        return;
+    const std::vector<TRainFileSave> saves = RainFileSaves(kind, path.toStdString(), storms, DesignStorm,
+                                                           Options.StormStart.value_or(DefaultStormStart()));
+    // The files beside the chosen one (a set's series files, a project's rain file) were not
+    // shown in the dialog.
+    QStringList existing;
+    for (const TRainFileSave &save : saves) {
+        const QFileInfo info(QString::fromStdString(save.path));
+        if (save.path != path.toStdString() && (info.exists() || info.isSymLink()))
+            existing << info.fileName();
+    }
+    if (!existing.isEmpty() &&
+        !mDesktop.question(this, tr("%1 已存在。\r\n要替换它吗？").arg(existing.join(QStringLiteral("、"))),
+                           tr("确认另存为"), true))
+        return;
+    std::vector<TFileWrite> writes;
+    for (const TRainFileSave &save : saves)
+        writes.push_back({save.path, save.bytes});
+    WriteFilesWhole(writes);
 }
 
 void TFormHyetra::MenuSaveDataToWordClick()

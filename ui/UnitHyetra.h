@@ -17,6 +17,7 @@
 #include "core/RainModel.h"
 #include "core/TextOptions.h"
 #include "chart/HyetographChart.h"
+#include "export/RainFileSaves.h"
 #include "ui/RainTableModel.h"
 #include "ui/Seams.h"
 #include "ui/UnitIntensityTable.h"
@@ -114,6 +115,8 @@ public:
     // step), a plain time series.
     enum class TModelFile { SetCsv, Swmm, Series };
     void SaveModelFile(TModelFile kind);
+    // The rain files for InfoWorks ICM, MIKE and SWMM, stamped from the options' start.
+    void SaveRainFile(TRainFileCommand kind);
     // The storms the exports write: the set shown, or the one-minute storm made into a set.
     std::vector<TDesignStorm> StormsForExport() const;
     void Menu_SavePicClick(int Tag);

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +18,7 @@ namespace hyetra {
 namespace {
 
 constexpr int ClientWidth = 256;
-constexpr int ClientHeight = 313;
+constexpr int ClientHeight = 341;
 constexpr int CheckBoxLeft = 12;
 constexpr int CheckBoxTop = 20;
 constexpr int CheckBoxPitch = 21;
@@ -118,8 +119,27 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
     ComboBox_Language->setGeometry(90, 269, 159, 22);
     Label_LanguageNote = new QLabel(tr("语言在下次启动时生效"), this);
     Label_LanguageNote->setObjectName(QStringLiteral("Label_LanguageNote"));
-    Label_LanguageNote->setGeometry(8 + CheckBoxLeft, 292, ClientWidth - 16 - CheckBoxLeft, 18);
+    Label_LanguageNote->setGeometry(8 + CheckBoxLeft, 320, ClientWidth - 16 - CheckBoxLeft, 18);
     Label_LanguageNote->hide();
+
+    // The storm's start, from which the rain files for ICM, MIKE and SWMM stamp their rows; unset,
+    // they start on 2000-01-01 and the SWMM project is written as it always was.
+    Label_StormStart = new QLabel(tr("降雨开始："), this);
+    Label_StormStart->setObjectName(QStringLiteral("Label_StormStart"));
+    Label_StormStart->setGeometry(8 + CheckBoxLeft, 297, 70, 22);
+    CheckBox_StormStart = new QCheckBox(this);
+    CheckBox_StormStart->setObjectName(QStringLiteral("CheckBox_StormStart"));
+    CheckBox_StormStart->setGeometry(90, 299, 18, 18);
+    DateTimeEdit_StormStart = new QDateTimeEdit(this);
+    DateTimeEdit_StormStart->setObjectName(QStringLiteral("DateTimeEdit_StormStart"));
+    DateTimeEdit_StormStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    DateTimeEdit_StormStart->setTimeSpec(Qt::UTC);
+    DateTimeEdit_StormStart->setDateTimeRange(QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC),
+                                              QDateTime(QDate(9990, 12, 31), QTime(23, 59, 59), Qt::UTC));
+    DateTimeEdit_StormStart->setGeometry(110, 297, 139, 22);
+    for (QWidget *widget : {static_cast<QWidget *>(CheckBox_StormStart), static_cast<QWidget *>(DateTimeEdit_StormStart)})
+        widget->setToolTip(tr("InfoWorks ICM、MIKE和SWMM降雨文件的开始日期和时间；不勾选时从2000-01-01 00:00开始，"
+                              "SWMM模型文件照旧"));
 
     Button_OK = new QPushButton(tr("确定"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
@@ -145,6 +165,8 @@ TFormOptions::TFormOptions(TOptions &options, std::function<void()> applyToMainW
     connect(ComboBox_IntensityUnit, &QComboBox::currentIndexChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
     connect(ComboBox_CsvEncoding, &QComboBox::currentIndexChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
     connect(ComboBox_Language, &QComboBox::currentIndexChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
+    connect(CheckBox_StormStart, &QCheckBox::toggled, this, &TFormOptions::CheckBox_ShowLabel_PClick);
+    connect(DateTimeEdit_StormStart, &QDateTimeEdit::dateTimeChanged, this, &TFormOptions::CheckBox_ShowLabel_PClick);
 
     FormCreate();
 }
@@ -172,7 +194,8 @@ void TFormOptions::fitCaptions()
     const int precisionWidth = std::max({GroupBox_Precision->width(), needed(CheckBox_CalcByShow, 0),
                                          CheckBoxLeft + precisionLabel + SpinEdit_Precision->width() + 9});
     const int listLabel =
-        std::max({captionWidth(Label_IntensityUnit), captionWidth(Label_CsvEncoding), captionWidth(Label_Language)});
+        std::max({captionWidth(Label_IntensityUnit), captionWidth(Label_CsvEncoding), captionWidth(Label_Language),
+                  captionWidth(Label_StormStart)});
     if (labelsWidth == GroupBox_ShowLabel->width() && axesWidth == GroupBox_ShowAxis->width() &&
         precisionWidth == GroupBox_Precision->width() && listLabel == Label_IntensityUnit->width())
         return;
@@ -193,11 +216,15 @@ void TFormOptions::fitCaptions()
     setFixedSize(width, ClientHeight);
     Button_OK->move(width - 7 - Button_OK->width(), Button_OK->y());
     Button_Cancle->move(width - 7 - Button_Cancle->width(), Button_Cancle->y());
-    for (QLabel *label : {Label_IntensityUnit, Label_CsvEncoding, Label_Language})
+    for (QLabel *label : {Label_IntensityUnit, Label_CsvEncoding, Label_Language, Label_StormStart})
         label->resize(listLabel, label->height());
     for (QComboBox *list : {ComboBox_IntensityUnit, ComboBox_CsvEncoding, ComboBox_Language})
         list->setGeometry(8 + CheckBoxLeft + listLabel, list->y(), width - 7 - (8 + CheckBoxLeft + listLabel),
                           list->height());
+    CheckBox_StormStart->move(8 + CheckBoxLeft + listLabel, CheckBox_StormStart->y());
+    DateTimeEdit_StormStart->setGeometry(CheckBox_StormStart->geometry().right() + 3, DateTimeEdit_StormStart->y(),
+                                         width - 7 - (CheckBox_StormStart->geometry().right() + 3),
+                                         DateTimeEdit_StormStart->height());
     Label_LanguageNote->resize(width - 16 - CheckBoxLeft, Label_LanguageNote->height());
 }
 
@@ -222,6 +249,10 @@ void TFormOptions::FormCreate()
     ComboBox_CsvEncoding->setCurrentIndex(ComboBox_CsvEncoding->findData(static_cast<int>(Options_.CsvEncoding)));
     ComboBox_Language->setCurrentIndex(
         Options_.Language ? ComboBox_Language->findData(QString::fromLatin1(LanguageToken(*Options_.Language))) : 0);
+    const TStormStart start = Options_.StormStart.value_or(DefaultStormStart());
+    CheckBox_StormStart->setChecked(Options_.StormStart.has_value());
+    DateTimeEdit_StormStart->setDateTime(QDateTime::fromSecsSinceEpoch(start.time.time_since_epoch().count(), Qt::UTC));
+    DateTimeEdit_StormStart->setEnabled(Options_.StormStart.has_value());
 }
 
 void TFormOptions::ApplyOptions()
@@ -244,6 +275,11 @@ void TFormOptions::ApplyOptions()
     Options_.IntensityUnit = static_cast<TIntensityUnit>(ComboBox_IntensityUnit->currentData().toInt());
     Options_.CsvEncoding = static_cast<TCsvEncoding>(ComboBox_CsvEncoding->currentData().toInt());
     Options_.Language = LanguageFromToken(ComboBox_Language->currentData().toString().toStdString());
+    DateTimeEdit_StormStart->setEnabled(CheckBox_StormStart->isChecked());
+    Options_.StormStart.reset();
+    if (CheckBox_StormStart->isChecked())
+        Options_.StormStart = TStormStart{std::chrono::sys_seconds(
+            std::chrono::seconds(DateTimeEdit_StormStart->dateTime().toSecsSinceEpoch()))};
     // The window keeps the language it was made in.
     Label_LanguageNote->setVisible(ChosenInterfaceLanguage(Options_) != InterfaceLanguage());
     if (ApplyToMainWindow_)

@@ -1,6 +1,7 @@
 // The options dialog: which chart labels and series show, how many decimals are shown,
 // whether the computation uses the shown values, the unit intensities are shown in, the
-// encoding of the CSV exports, and the interface language (from the next start). Every change goes into the options at once
+// encoding of the CSV exports, the interface language (from the next start) and the storm's start
+// for the rain files. Every change goes into the options at once
 // and is handed to the main window, which shows label and series changes while the dialog is
 // still open.
 //
@@ -18,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -52,6 +54,9 @@ public:
     QLabel *Label_Language;
     QComboBox *ComboBox_Language; // automatic (the locale's), 中文, English; each language in its own words
     QLabel *Label_LanguageNote;   // shown while the chosen language is not the one in use
+    QLabel *Label_StormStart;
+    QCheckBox *CheckBox_StormStart;         // a start is set (TOptions::StormStart)
+    QDateTimeEdit *DateTimeEdit_StormStart; // the start, to the second; enabled while set
     QPushButton *Button_OK;
     QPushButton *Button_Cancle;
 

@@ -2,7 +2,8 @@
 // with startUpModelText(), computeStorms(bytes, options), csvFile(csv, encoding, language),
 // modelFileFromForm(form), firstParameterInForm(typed, formulaForm),
 // swmmProject(bytes, options), stormSeries(bytes, options), wordTableDocument(bytes, options,
-// stormIndex) and calcBookDocument(bytes, options, chart). Model bytes are a Uint8Array or a
+// stormIndex), calcBookDocument(bytes, options, chart), stormStartProblem(typed, language) and
+// rainFileDownload(bytes, options, command, baseName). Model bytes are a Uint8Array or a
 // string (its UTF-8).
 #include <emscripten/bind.h>
 
@@ -78,6 +79,12 @@ val WordTableDocumentOf(const std::string &modelFileBytes, const TFacadeOptions 
     return DocumentObject(WordTableDocument(modelFileBytes, options, stormIndex));
 }
 
+val RainFileDownloadOf(const std::string &modelFileBytes, const TFacadeOptions &options, const std::string &command,
+                       const std::string &baseName)
+{
+    return DocumentObject(RainFileDownload(modelFileBytes, options, command, baseName));
+}
+
 val CalcBookDocumentOf(const std::string &modelFileBytes, const TFacadeOptions &options, const TFacadeChart &chart)
 {
     return DocumentObject(CalcBookDocument(modelFileBytes, options, chart));
@@ -92,7 +99,8 @@ EMSCRIPTEN_BINDINGS(hyetra)
         .field("calcByShow", &TFacadeOptions::calcByShow)
         .field("intensityUnit", &TFacadeOptions::intensityUnit)
         .field("swmmFormat", &TFacadeOptions::swmmFormat)
-        .field("language", &TFacadeOptions::language);
+        .field("language", &TFacadeOptions::language)
+        .field("stormStart", &TFacadeOptions::stormStart);
     value_object<TFacadeForm>("FacadeForm")
         .field("a1", &TFacadeForm::a1)
         .field("c", &TFacadeForm::c)
@@ -126,4 +134,6 @@ EMSCRIPTEN_BINDINGS(hyetra)
     function("stormSeries", &StormSeriesOf);
     function("wordTableDocument", &WordTableDocumentOf);
     function("calcBookDocument", &CalcBookDocumentOf);
+    function("stormStartProblem", &StormStartProblemText);
+    function("rainFileDownload", &RainFileDownloadOf);
 }

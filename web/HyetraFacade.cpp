@@ -14,9 +14,12 @@
 #include "core/ModelForm.h"
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
+#include "core/StormStart.h"
 #include "core/TableTexts.h"
 #include "export/CalcBook.h"
 #include "export/CalcBookTemplate.h"
+#include "export/DocxArchive.h"
+#include "export/RainFileSaves.h"
 #include "export/StormSeries.h"
 #include "export/SwmmInput.h"
 #include "export/WordExport.h"
@@ -56,6 +59,17 @@ std::string MessageOf(const std::exception &e, const std::string &languageToken)
     if (const auto *error = dynamic_cast<const THyetraError *>(&e))
         return MessageText(error->message(), LanguageFromToken(languageToken).value_or(TLanguage::Chinese));
     return e.what();
+}
+
+// The options' start; none for an empty text. Throws with the user's message for another.
+std::optional<TStormStart> StormStartOf(const TFacadeOptions &options)
+{
+    if (options.stormStart.empty())
+        return std::nullopt;
+    const std::optional<TStormStart> start = ParseStormStart(options.stormStart);
+    if (!start)
+        throw THyetraError(StormStartProblem(options.stormStart));
+    return start;
 }
 
 // A model file's storms with the options' texts. Throws with the user's message when either
@@ -205,7 +219,7 @@ TFacadeText SwmmProject(std::string_view modelFileBytes, const TFacadeOptions &o
         if (!format)
             throw std::invalid_argument("unknown SWMM format '" + options.swmmFormat + "'");
         const TStormSet set = StormSetOf(modelFileBytes, options);
-        return {.text = SwmmInputText(set.storms, set.settings, *format)};
+        return {.text = SwmmInputText(set.storms, set.settings, *format, StormStartOf(options))};
     } catch (const std::exception &e) {
         return {.error = MessageOf(e, options.language)};
     }
@@ -215,6 +229,35 @@ TFacadeText StormSeries(std::string_view modelFileBytes, const TFacadeOptions &o
 {
     try {
         return {.text = StormSeriesText(StormSetOf(modelFileBytes, options).storms)};
+    } catch (const std::exception &e) {
+        return {.error = MessageOf(e, options.language)};
+    }
+}
+
+std::string StormStartProblemText(const std::string &typed, const std::string &language)
+{
+    if (typed.empty() || ParseStormStart(typed))
+        return {};
+    return MessageText(StormStartProblem(typed), LanguageFromToken(language).value_or(TLanguage::Chinese));
+}
+
+TFacadeDocument RainFileDownload(std::string_view modelFileBytes, const TFacadeOptions &options,
+                                 const std::string &command, const std::string &baseName)
+{
+    try {
+        const std::optional<TRainFileCommand> kind = RainFileCommandFromToken(command);
+        if (!kind)
+            throw std::invalid_argument("unknown rain file '" + command + "'");
+        const TStormSet set = StormSetOf(modelFileBytes, options);
+        const std::string fileName = baseName + RainFileExtension(*kind);
+        const std::vector<TRainFileSave> saves = RainFileSaves(*kind, fileName, set.storms, set.settings,
+                                                               StormStartOf(options).value_or(DefaultStormStart()));
+        if (saves.size() == 1 && saves.front().path == fileName)
+            return {.bytes = saves.front().bytes, .fileName = fileName};
+        std::vector<TZipEntry> entries;
+        for (const TRainFileSave &save : saves)
+            entries.push_back({save.path, save.bytes});
+        return {.bytes = WriteZipArchive(entries), .fileName = baseName + ".zip"};
     } catch (const std::exception &e) {
         return {.error = MessageOf(e, options.language)};
     }

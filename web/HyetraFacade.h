@@ -17,6 +17,7 @@ struct TFacadeOptions {
     std::string intensityUnit = "mm/min";
     std::string swmmFormat = "intensity";
     std::string language = "zh"; // of headers, labels and documents: "zh" or "en"
+    std::string stormStart;      // the rain files' start, "2024-07-01 00:00"; empty: none
 };
 
 // The new-model form's fields as texts, as the window's dialog shows and takes them: lgLn "0"
@@ -103,6 +104,17 @@ TFacadeText SwmmProject(std::string_view modelFileBytes, const TFacadeOptions &o
 
 // The plain time series of every storm (hyetra-cli --series).
 TFacadeText StormSeries(std::string_view modelFileBytes, const TFacadeOptions &options);
+
+// Why a typed storm start is refused, in `language` ("zh", "en"); empty for a start or for
+// nothing typed (no start).
+std::string StormStartProblemText(const std::string &typed, const std::string &language);
+
+// A rain file for a network model, as the window's command of the same token writes it
+// (RainFileCommandFromToken: "icm", "mike", "mike-depth", "swmm-rain", "swmm-series",
+// "swmm-external"), named `baseName` with the command's extension; where the command writes
+// several files (a set's series files, a project and its rain file) a .zip of them.
+TFacadeDocument RainFileDownload(std::string_view modelFileBytes, const TFacadeOptions &options,
+                                 const std::string &command, const std::string &baseName);
 
 // The Word data table of storm `stormIndex` of the set (0 for the first, as hyetra-cli --docx
 // writes it): the table as the page shows it.

@@ -21,7 +21,12 @@
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
 #include "core/TableTexts.h"
+#include "export/IcmRainfallEvent.h"
+#include "export/MikeTimeSeries.h"
 #include "export/StormSeries.h"
+#include "export/SwmmExternalRain.h"
+#include "export/SwmmRainFile.h"
+#include "export/SwmmSeriesFiles.h"
 #include "export/SwmmInput.h"
 #include "CliRun.h"
 #include "DocxReadBack.h"
@@ -179,7 +184,9 @@ TEST(HyetraCli, HelpNamesEveryOption)
                                "--r", "--precision", "--calc-by-show", "--summary", "--csv",
                                "--picture", "--docx", "--book", "--step", "--method", "--unit", "--q-form",
                                "--swmm", "--swmm-format", "--series", "--lang", "--csv-encoding", "--formula-table",
-                               "--durations", "--log-log", "降雨强度P=2年(mm/min)"})
+                               "--durations", "--log-log", "降雨强度P=2年(mm/min)",
+                               "--start", "--icm", "--mike", "--mike-depth", "--swmm-rain", "--swmm-rain-format",
+                               "--swmm-series", "--swmm-external"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -415,6 +422,78 @@ TEST_F(CliOutputs, SetFilesHoldTheSetsTablesSeriesAndModel)
     EXPECT_EQ(files["set.csv"], StormSetCsvText(storms, {}));
     EXPECT_EQ(files["set.inp"], SwmmInputText(storms, settings, TSwmmRainFormat::Volume));
     EXPECT_EQ(files["set.txt"], StormSeriesText(storms));
+}
+
+// Every rain file at once, each the bytes its writer gives, and the projects' references.
+TEST_F(CliOutputs, RainFilesForEveryProgramAtOnce)
+{
+    const TDesignStormSettings settings = test::StormSettings(5, TStormMethod::Block, {2, 5});
+    const std::vector<TDesignStorm> storms = StartUpStorms(120, settings);
+    const TStormStart start = *ParseStormStart("2024-07-31 23:00");
+    const CliRun run = RunCli("--P 2,5 --method block --step 5 --start '2024-07-31 23:00' --icm " + Path("e.csv") +
+                              " --mike " + Path("e.txt") + " --mike-depth --swmm " + Path("e.inp") + " --swmm-rain " +
+                              Path("e.dat") + " --swmm-rain-format intensity --swmm-external --swmm-series '" +
+                              Path("s_{P}.ts") + "' --summary");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto files = Folder();
+    EXPECT_EQ(files.size(), 6u);
+    EXPECT_EQ(files["e.csv"], IcmRainfallEventText(storms, settings, start));
+    EXPECT_EQ(files["e.txt"], MikeTimeSeriesText(storms, settings, start, TMikeRainItem::Depth));
+    EXPECT_EQ(files["e.dat"], SwmmRainFileText(storms, settings, start, TSwmmRainFormat::Intensity, "e.dat"));
+    EXPECT_EQ(files["e.inp"], SwmmExternalInputText(storms, settings, start,
+                                                    {TSwmmExternalKind::RainFile, TSwmmRainFormat::Intensity, {"e.dat"}}));
+    EXPECT_EQ(files["s_P2.ts"], SwmmSeriesFileText(storms[0], settings, start, TSwmmRainFormat::Intensity));
+    EXPECT_EQ(files["s_P5.ts"], SwmmSeriesFileText(storms[1], settings, start, TSwmmRainFormat::Intensity));
+
+    // Series files for the project, one in another folder by its full path; --swmm with a start.
+    fs::create_directories(dir / "other");
+    const CliRun series = RunCli("--P 2,5 --method block --step 5 --swmm-format volume --swmm " + Path("f.inp") +
+                                 " --swmm-series '" + Path("other/f_{P}.dat") + "' --swmm-external");
+    ASSERT_EQ(series.exitCode, 0) << series.err;
+    EXPECT_EQ(Folder()["f.inp"],
+              SwmmExternalInputText(storms, settings, DefaultStormStart(),
+                                    {TSwmmExternalKind::SeriesFiles, TSwmmRainFormat::Volume,
+                                     {Path("other/f_P2.dat"), Path("other/f_P5.dat")}}));
+    const CliRun dated = RunCli("--P 2,5 --method block --step 5 --start '2024-07-31 23:00' --swmm " + Path("g.inp"));
+    ASSERT_EQ(dated.exitCode, 0) << dated.err;
+    EXPECT_EQ(Folder()["g.inp"], SwmmInputText(storms, settings, TSwmmRainFormat::Intensity, start));
+}
+
+TEST_F(CliOutputs, RainFileOptionsThatCannotBeWrittenWriteNothing)
+{
+    const struct {
+        const char *arguments; // "@" stands for the folder
+        const char *message;
+    } cases[] = {
+        {"--start '2024-02-30 00:00' --icm @/x.csv", "option --start: 开始时间“2024-02-30 00:00”无效"},
+        {"--start '2024-07-01 00:00:30' --mike @/y.txt --icm @/x.csv", "option --icm: InfoWorks ICM的时间只记到分钟"},
+        {"--step 0.5 --method block --swmm-rain @/r.dat", "option --swmm-rain: SWMM rain file的时间只记到分钟"},
+        {"--swmm-external --swmm-rain @/r.dat", "option --swmm-external needs --swmm"},
+        {"--swmm-external --swmm @/m.inp", "option --swmm-external needs --swmm-rain or --swmm-series"},
+        {"--P 2,5 --swmm-series @/rain.dat", "option --swmm-series: 文件名“"},
+        {"--swmm-rain-format depth --swmm-rain @/r.dat", "option --swmm-rain-format: 'depth' is not volume or intensity"},
+        {"--swmm @/m.inp --swmm-rain '@/a\"b.dat' --swmm-external", "option --swmm-rain: 文件名“"},
+    };
+    for (const auto &c : cases) {
+        std::string arguments = c.arguments;
+        for (std::size_t at = arguments.find('@'); at != std::string::npos; at = arguments.find('@', at))
+            arguments.replace(at, 1, dir.string());
+        SCOPED_TRACE(arguments);
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(Folder().empty());
+    }
+}
+
+// A project written before the start existed, for the same options.
+TEST_F(CliOutputs, SwmmProjectWithoutAStartIsAsBefore)
+{
+    const CliRun run = RunCli("--T 20 --step 5 --method block --P 2,5 --unit mm/h --swmm " + Path("d.inp"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream in(std::string(HYETRA_EXPORT_TEST_DATA) + "/swmm-block-T20-step5-P2-5.inp", std::ios::binary);
+    EXPECT_EQ(Folder()["d.inp"], std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 namespace hyetra {

@@ -39,6 +39,7 @@ TOptions AllChanged()
     o.Precision = 77;
     o.Language = TLanguage::English;
     o.CsvEncoding = TCsvEncoding::Gb18030;
+    o.StormStart = ParseStormStart("2024-07-01 00:00:30");
     return o;
 }
 
@@ -265,6 +266,38 @@ TEST_F(OptionsFile, CsvEncodingIsReadByItsTokenAndWrittenOnlyOnceChosen)
     SaveOptions(path_, o);
     EXPECT_TRUE(ReadRaw().starts_with("[OPTIONS]\r\nCsvEncoding=utf-8\r\n; mine\r\n")) << ReadRaw();
     EXPECT_EQ(Load().CsvEncoding, TCsvEncoding::Utf8);
+}
+
+TEST_F(OptionsFile, StormStartIsReadWhenValidAndWrittenOnlyOnceSet)
+{
+    const struct {
+        const char *line;
+        const char *expected; // nullptr: none
+    } cases[] = {
+        {"", nullptr},
+        {"StormStart=2024-07-01 00:00\r\n", "2024-07-01 00:00"},
+        {"StormStart=2024-07-01 00:00:30\r\n", "2024-07-01 00:00:30"},
+        {"StormStart=2024-02-30 00:00\r\n", nullptr},
+        {"StormStart=07/01/2024 00:00\r\n", nullptr},
+        {"StormStart=\r\n", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteRaw(std::string(FreshFile) + c.line);
+        EXPECT_EQ(Load().StormStart, c.expected ? ParseStormStart(c.expected) : std::nullopt);
+    }
+
+    fs::remove(path_);
+    TOptions o;
+    SaveOptions(path_, o);
+    EXPECT_EQ(ReadRaw(), FreshFile);
+    o.StormStart = ParseStormStart("2024-07-01 08:00");
+    SaveOptions(path_, o);
+    EXPECT_EQ(ReadRaw(), std::string(FreshFile) + "StormStart=2024-07-01 08:00\r\n");
+    o.StormStart.reset();
+    SaveOptions(path_, o);
+    EXPECT_EQ(ReadRaw(), std::string(FreshFile) + "StormStart=\r\n");
+    EXPECT_EQ(Load().StormStart, std::nullopt);
 }
 
 TEST_F(OptionsFile, SaveThenLoadGivesTheSameOptions)

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -205,3 +206,27 @@ TEST_F(OptionsDialogTest, ButtonsCloseWithTheirResults)
 }
 
 } // namespace
+
+// The storm's start: shown from the options, set only while ticked, to the second.
+TEST_F(OptionsDialogTest, StormStartIsSetWhileTicked)
+{
+    options.StormStart = ParseStormStart("2024-07-31 23:59:30");
+    Open();
+    EXPECT_TRUE(form->CheckBox_StormStart->isChecked());
+    EXPECT_TRUE(form->DateTimeEdit_StormStart->isEnabled());
+    EXPECT_EQ(form->DateTimeEdit_StormStart->dateTime().toString("yyyy-MM-dd HH:mm:ss"), "2024-07-31 23:59:30");
+    EXPECT_TRUE(applied.empty());
+
+    form->DateTimeEdit_StormStart->setDateTime(QDateTime(QDate(2024, 2, 29), QTime(8, 0, 15), Qt::UTC));
+    EXPECT_EQ(options.StormStart, ParseStormStart("2024-02-29 08:00:15"));
+    form->CheckBox_StormStart->setChecked(false);
+    EXPECT_EQ(options.StormStart, std::nullopt);
+    EXPECT_FALSE(form->DateTimeEdit_StormStart->isEnabled());
+
+    // Unset, the edit shows the default start, which ticking takes.
+    options.StormStart.reset();
+    Open();
+    EXPECT_EQ(form->DateTimeEdit_StormStart->dateTime().toString("yyyy-MM-dd HH:mm:ss"), "2000-01-01 00:00:00");
+    form->CheckBox_StormStart->setChecked(true);
+    EXPECT_EQ(options.StormStart, DefaultStormStart());
+}

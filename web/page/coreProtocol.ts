@@ -6,7 +6,7 @@ export type CoreCall = keyof Hyetra;
 // Every call the worker answers.
 export const CoreCalls: readonly CoreCall[] = [
     'startUpModelText', 'computeStorms', 'csvFile', 'modelFileFromForm', 'firstParameterInForm', 'swmmProject', 'stormSeries',
-    'wordTableDocument', 'calcBookDocument',
+    'wordTableDocument', 'calcBookDocument', 'stormStartProblem', 'rainFileDownload',
 ];
 
 export interface CoreRequest {

@@ -7,6 +7,7 @@ export interface FacadeOptions {
     intensityUnit: string;
     swmmFormat: string;
     language: string;  // "zh", "en"
+    stormStart: string; // the rain files' start, "2024-07-01 00:00"; '' for none
 }
 
 // The new-model form's fields as texts; the form's field names are these keys.
@@ -74,4 +75,9 @@ export interface Hyetra {
     stormSeries(model: ModelBytes, options: FacadeOptions): FacadeText;
     wordTableDocument(model: ModelBytes, options: FacadeOptions, stormIndex: number): FacadeDocument;
     calcBookDocument(model: ModelBytes, options: FacadeOptions, chart: FacadeChart): FacadeDocument;
+    // Why a typed start is refused; '' for a start or for none typed.
+    stormStartProblem(typed: string, language: string): string;
+    // A rain file for ICM, MIKE or SWMM ("icm", "mike", "mike-depth", "swmm-rain", "swmm-series",
+    // "swmm-external"), named baseName with its extension, or a .zip where it is several files.
+    rainFileDownload(model: ModelBytes, options: FacadeOptions, command: string, baseName: string): FacadeDocument;
 }

@@ -81,6 +81,7 @@ class Page {
             intensityUnit: options.intensityUnit,
             swmmFormat: 'intensity',
             language: languageOf(options.language),
+            stormStart: options.stormStart,
         };
     }
 
@@ -210,6 +211,19 @@ class Page {
         element('save-series').addEventListener('click', async () => {
             const name = this.fileName(StormFilePattern, '.txt');
             offerText(await this.hyetra.stormSeries(this.shown.model, options()), name);
+        });
+        const rainFiles = element<HTMLDialogElement>('rain-files-dialog');
+        element('save-rain-files').addEventListener('click', () => rainFiles.showModal());
+        rainFiles.addEventListener('click', async event => {
+            const command = (event.target as HTMLElement).closest<HTMLButtonElement>('button[data-command]')?.dataset.command;
+            if (!command)
+                return;
+            rainFiles.close();
+            const file = await this.hyetra.rainFileDownload(this.shown.model, options(), command, this.fileName(StormFilePattern, ''));
+            if (file.error !== '')
+                showMessage(file.error);
+            else
+                download(file.fileName, file.bytes, file.fileName.endsWith('.zip') ? 'application/zip' : 'text/plain');
         });
         element('save-word').addEventListener('click', async () => {
             offerDocument(await this.hyetra.wordTableDocument(this.shown.model, options(), this.shown.selected));
@@ -363,6 +377,7 @@ class Page {
         unit.value = this.options.intensityUnit;
         language.value = this.options.language;
         csvEncoding.value = this.options.csvEncoding;
+        field('stormStart').value = this.options.stormStart;
         form.onsubmit = async event => {
             event.preventDefault();
             if ((event.submitter as HTMLButtonElement | null)?.value === 'cancel') {
@@ -378,7 +393,13 @@ class Page {
                 intensityUnit: unit.value,
                 csvEncoding: csvEncoding.value,
                 language: language.value as LanguageChoice,
+                stormStart: field('stormStart').value.trim(),
             };
+            const startProblem = await this.hyetra.stormStartProblem(options.stormStart, languageOf(options.language));
+            if (startProblem !== '') {
+                showMessage(startProblem, field('stormStart'));
+                return;
+            }
             if (await this.changeOptions(options))
                 dialog.close();
         };

@@ -11,6 +11,7 @@ export interface PageOptions {
     intensityUnit: string;    // the facade's token
     csvEncoding: string;      // the facade's token
     language: LanguageChoice;
+    stormStart: string;       // the rain files' start as typed; '' for none
 }
 
 // The units the options offer: the facade's token and the text the desktop shows for it.
@@ -41,6 +42,7 @@ export function defaultOptions(): PageOptions {
         // the Chinese headers right on any Windows.
         csvEncoding: 'utf-8-bom',
         language: 'auto',
+        stormStart: '',
     };
 }
 
@@ -73,6 +75,9 @@ export function loadOptions(): PageOptions {
         options.csvEncoding = stored.csvEncoding as string;
     if (['auto', 'zh', 'en'].includes(stored?.language as string))
         options.language = stored.language as LanguageChoice;
+    // Checked by the facade where it is used, as one typed.
+    if (sameType('stormStart'))
+        options.stormStart = stored.stormStart as string;
     return options;
 }
 

@@ -16,7 +16,7 @@ const root = new URL('../../', import.meta.url).pathname;
 const cliPath = process.env.HYETRA_CLI ?? join(root, 'build/cli/hyetra-cli');
 const modulePath = process.env.HYETRA_WEB_MODULE ?? join(root, 'build-web/hyetra.js');
 
-const defaults = { precision: 4, calcByShow: false, intensityUnit: 'mm/min', swmmFormat: 'intensity', language: 'zh' };
+const defaults = { precision: 4, calcByShow: false, intensityUnit: 'mm/min', swmmFormat: 'intensity', language: 'zh', stormStart: '' };
 
 let hyetra;
 let scratch;
@@ -334,4 +334,52 @@ test('a refused model gets its message instead of a document', () => {
     assert.notEqual(expected, '');
     assert.equal(hyetra.wordTableDocument(text, defaults, 0).error, expected);
     assert.equal(hyetra.calcBookDocument(text, defaults, { png: new Uint8Array(), layoutWidth: 0, layoutHeight: 0 }).error, expected);
+});
+
+test('rain files for ICM, MIKE and SWMM are hyetra-cli\'s bytes, several files in one .zip', () => {
+    const start = '2024-07-31 23:00';
+    const args = ['--method', 'block', '--step', '5', '--P', '2,5', '--start', start];
+    const text = modelText({ 时段: 5, 计算方法: 'block', 重现期组: '2,5' });
+    const options = { ...defaults, stormStart: start };
+    const download = command => {
+        const file = hyetra.rainFileDownload(text, options, command, 'storm');
+        assert.equal(file.error, '', command);
+        return file;
+    };
+    const written = name => readFileSync(join(scratch, name));
+    const single = [
+        ['icm', 'storm.csv', ['--icm']],
+        ['mike', 'storm.txt', ['--mike']],
+        ['mike-depth', 'storm.txt', ['--mike', '--mike-depth']],
+        ['swmm-rain', 'storm.dat', ['--swmm-rain']],
+    ];
+    for (const [command, name, options] of single) {
+        const file = download(command);
+        assert.equal(file.fileName, name);
+        cli(...args, ...options.slice(1), options[0], join(scratch, name));
+        assert.ok(Buffer.from(file.bytes).equals(written(name)), command);
+    }
+    cli(...args, '--swmm-series', join(scratch, 'storm_{P}.dat'));
+    const series = download('swmm-series');
+    assert.equal(series.fileName, 'storm.zip');
+    const seriesParts = unzip(series.bytes);
+    assert.deepEqual([...seriesParts.keys()], ['storm_P2.dat', 'storm_P5.dat']);
+    for (const [name, bytes] of seriesParts)
+        assert.ok(bytes.equals(written(name)), name);
+    cli(...args, '--swmm', join(scratch, 'storm.inp'), '--swmm-rain', join(scratch, 'storm.dat'), '--swmm-external');
+    const project = unzip(download('swmm-external').bytes);
+    assert.deepEqual([...project.keys()], ['storm.inp', 'storm.dat']);
+    for (const [name, bytes] of project)
+        assert.ok(bytes.equals(written(name)), name);
+    assertBytes(swmm(text, { stormStart: start }), cliFile('--swmm', ...args));
+});
+
+test('a start that is no date and time is refused with hyetra-cli\'s message', () => {
+    assert.equal(hyetra.stormStartProblem('', 'zh'), '');
+    assert.equal(hyetra.stormStartProblem('2024-07-01 00:00:30', 'zh'), '');
+    const problem = hyetra.stormStartProblem('2024-02-30 00:00', 'en');
+    assert.match(problem, /^The start '2024-02-30 00:00' is not valid/);
+    const file = hyetra.rainFileDownload(modelText(), { ...defaults, stormStart: '2024-02-30 00:00', language: 'en' }, 'icm', 'storm');
+    assert.equal(file.error, problem);
+    assert.equal(hyetra.swmmProject(modelText(), { ...defaults, stormStart: '2024-02-30 00:00', language: 'en' }).error, problem);
 });
