@@ -61,7 +61,7 @@ std::vector<double> DurationRange(std::string_view text, char decimalSeparator)
 
 TFormulaIntensity TotalFormulaIntensity(const TExpressionObject &model)
 {
-    return [model](double returnPeriod, double durationMin) {
+    return [model](double returnPeriod, double durationMin) -> std::optional<double> {
         TExpressionObject atP = model;
         atP.Storm_RepeatYear = returnPeriod;
         return RainCoefficient(atP) / std::pow(durationMin + model.b, model.n);
@@ -89,7 +89,10 @@ std::vector<TIntensityTableRow> IntensityTableRows(const TFormulaIntensity &form
     rows.reserve(returnPeriods.size() * durations.size());
     for (const double P : returnPeriods)
         for (const double t : durations) {
-            const double i = formula(P, t);
+            const std::optional<double> value = formula(P, t);
+            if (!value)
+                throw CalculationError({TMessageId::NoTableIntensity, {FormatGeneral(P)}});
+            const double i = *value;
             if (!std::isfinite(i))
                 throw CalculationError(
                     {TMessageId::NotFiniteAtMinute, {FormatGeneral(t), FormatGeneral(i)}, {{TMessageId::QuantityIntensity}}});

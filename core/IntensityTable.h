@@ -4,20 +4,19 @@
 // hyetra-cli --formula-table, the window's and the page's export and the calculation book.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/FitAccuracy.h"
 #include "core/RainModel.h"
 #include "core/TextOptions.h"
 
 namespace hyetra {
 
-// A formula's intensity i (mm/min) at the return period P (years) and duration t (minutes).
-using TFormulaIntensity = std::function<double(double returnPeriod, double durationMin)>;
-
-// The total formula of the model: i = A1(1 + C·L(P))/(t + b)^n.
+// The formula is asked through TFormulaIntensity (FitAccuracy.h): i in mm/min for a P and t, or
+// nothing where the formula has none for that P. The total formula of the model:
+// i = A1(1 + C·L(P))/(t + b)^n.
 TFormulaIntensity TotalFormulaIntensity(const TExpressionObject &model);
 
 // The durations the table lists when none are chosen, and the eleven that standards print.
@@ -38,7 +37,8 @@ struct TIntensityTableRow {
 };
 
 // One row per P and duration, P in the given order and the durations within each. Throws
-// CalculationError when the formula gives no finite, non-negative intensity.
+// CalculationError when the formula has no intensity for a P (NoTableIntensity) or gives one
+// that is not finite or negative.
 std::vector<TIntensityTableRow> IntensityTableRows(const TFormulaIntensity &formula,
                                                    const std::vector<double> &returnPeriods,
                                                    const std::vector<double> &durations);

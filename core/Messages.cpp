@@ -93,6 +93,7 @@ constexpr TMessageTable Chinese{{
     {DurationNotPositive, "历时t={}min：必须大于0"},
     {TooManyDurations, "历时超过{}个"},
     {NegativeTableIntensity, "重现期P={}年、历时t={}min的降雨强度为负：{}"},
+    {NoTableIntensity, "公式没有重现期P={}年的强度"},
     {SwmmStepNotWholeSeconds, "时段{}min（{}秒）不是整秒数：SWMM的雨量计时段只能取整秒"},
     {SwmmReturnPeriodTwice, "重现期P={}出现两次：SWMM的雨量计名称不能相同"},
 
@@ -234,6 +235,7 @@ constexpr TMessageTable English{{
     {DurationNotPositive, "The duration t={} min must be greater than 0"},
     {TooManyDurations, "More than {} durations"},
     {NegativeTableIntensity, "The intensity at P={} years and t={} min is negative: {}"},
+    {NoTableIntensity, "The formula gives no intensity for P={} years"},
     {SwmmStepNotWholeSeconds,
      "The time step of {} min ({} s) is not a whole number of seconds: a SWMM rain gage's interval must be "
      "whole seconds"},

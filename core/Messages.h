@@ -86,6 +86,7 @@ enum class TMessageId {
     DurationNotPositive,
     TooManyDurations,
     NegativeTableIntensity,
+    NoTableIntensity,
 
     // SWMM
     SwmmStepNotWholeSeconds,

@@ -46,14 +46,14 @@ TEST(IntensityTable, BeijingValuesMatchTheFormulaWorkedByHand)
         {100, 180, "100,180,126.7516,0.7590,136.6185"},
     };
     for (const auto &c : cases) {
-        const TIntensityTableRow row{c.P, c.t, beijing(c.P, c.t)};
+        const TIntensityTableRow row{c.P, c.t, beijing(c.P, c.t).value()};
         EXPECT_EQ(CsvLine(row, {}), c.line);
     }
 }
 
 TEST(IntensityTable, DepthComesFromTheUnroundedIntensityAndIInTheChosenUnit)
 {
-    const TIntensityTableRow row{1, 5, TotalFormulaIntensity(Beijing())(1, 5)};
+    const TIntensityTableRow row{1, 5, TotalFormulaIntensity(Beijing())(1, 5).value()};
     // i rounds to 1.93, whose 5 minutes would make 9.65 mm; the depth is 9.67.
     EXPECT_EQ(CsvLine(row, {.precision = 2}), "1,5,323.02,1.93,9.67");
     EXPECT_EQ(CsvLine(row, {.precision = 2, .intensityUnit = TIntensityUnit::MmPerHour}), "1,5,323.02,116.06,9.67");
@@ -142,6 +142,8 @@ TEST(IntensityTable, AFormulaWithoutAFiniteOrPositiveIntensityIsRefused)
         }
         return TMessageId::SystemReason;
     };
-    EXPECT_EQ(refusal([](double, double) { return -1.0; }), TMessageId::NegativeTableIntensity);
-    EXPECT_EQ(refusal([](double, double) { return std::numeric_limits<double>::infinity(); }), TMessageId::NotFiniteAtMinute);
+    EXPECT_EQ(refusal([](double, double) { return std::optional<double>(-1.0); }), TMessageId::NegativeTableIntensity);
+    EXPECT_EQ(refusal([](double, double) { return std::optional<double>(std::numeric_limits<double>::infinity()); }),
+              TMessageId::NotFiniteAtMinute);
+    EXPECT_EQ(refusal([](double, double) { return std::optional<double>(); }), TMessageId::NoTableIntensity);
 }
