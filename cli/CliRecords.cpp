@@ -7,7 +7,6 @@
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
-#include "core/RainEvents.h"
 
 namespace hyetra::cli {
 
@@ -38,9 +37,6 @@ std::vector<int> ParseMinutesList(const std::string &option, const std::string &
     }
 }
 
-// "12.5 %" and the like, with the figures the report needs and no more.
-std::string Figure(double value, int decimals) { return FormatFixed(value, decimals); }
-
 std::string SummaryText(const TRainRecord &record, const TRecordSamples &samples, const TFrequencyAnalysis &table,
                         const TRecordsOptions &options)
 {
@@ -53,23 +49,23 @@ std::string SummaryText(const TRainRecord &record, const TRecordSamples &samples
     out += zh ? "年份,缺测(min),缺测(%),采用\r\n" : "year,missing (min),missing (%),used\r\n";
     for (const TYearCoverage &year : samples.years)
         out += std::to_string(year.year) + "," + std::to_string(year.missingMinutes) + "," +
-               Figure(year.missingPercent, 2) + "," + (year.used ? (zh ? "是" : "yes") : (zh ? "否" : "no")) + "\r\n";
+               FormatFixed(year.missingPercent, 2) + "," + (year.used ? (zh ? "是" : "yes") : (zh ? "否" : "no")) + "\r\n";
     out += (zh ? "线型：" : "Distribution: ") + std::string(DistributionToken(table.distribution));
     out += options.pit.distribution ? "" : (zh ? "（拟合误差最小）" : " (least fitting error)");
     out += "\r\n";
     for (std::size_t t = 0; t < table.tried.size(); ++t)
         out += (zh ? "  平均相对误差 " : "  mean relative error ") + std::string(DistributionToken(table.tried[t])) +
-               ": " + Figure(100 * table.meanRelativeError[t], 2) + " %\r\n";
+               ": " + FormatFixed(100 * table.meanRelativeError[t], 2) + " %\r\n";
     out += zh ? "历时(min),样本数,均值(mm),Cv,Cs,位置(mm),尺度(mm),均方根误差(mm)\r\n"
               : "duration (min),n,mean (mm),Cv,Cs,location (mm),scale (mm),rms error (mm)\r\n";
     for (std::size_t d = 0; d < table.durationsMin.size(); ++d) {
         const TFrequencyCurve &curve = ChosenCurve(table, d);
         const bool pearson = curve.distribution == TDistribution::PearsonIII;
         out += std::to_string(table.durationsMin[d]) + "," + std::to_string(DurationSample(samples, d).size()) + "," +
-               Figure(pearson ? curve.mean : curve.moments.mean, 3) + "," +
-               Figure(pearson ? curve.cv : curve.moments.cv, 4) + "," +
-               Figure(pearson ? curve.cs : curve.moments.cs, 4) + "," + (pearson ? "" : Figure(curve.location, 3)) +
-               "," + (pearson ? "" : Figure(curve.scale, 3)) + "," + Figure(curve.rmsErrorMm, 3) + "\r\n";
+               FormatFixed(pearson ? curve.mean : curve.moments.mean, 3) + "," +
+               FormatFixed(pearson ? curve.cv : curve.moments.cv, 4) + "," +
+               FormatFixed(pearson ? curve.cs : curve.moments.cs, 4) + "," + (pearson ? "" : FormatFixed(curve.location, 3)) +
+               "," + (pearson ? "" : FormatFixed(curve.scale, 3)) + "," + FormatFixed(curve.rmsErrorMm, 3) + "\r\n";
     }
     return out;
 }
@@ -79,8 +75,8 @@ std::string PeakRatioText(const TPeakRatio &ratio, TLanguage language)
     const bool zh = language == TLanguage::Chinese;
     std::string out = zh ? "历时(min),场次,r\r\n" : "duration (min),storms,r\r\n";
     for (const TDurationPeakRatio &d : ratio.durations)
-        out += std::to_string(d.durationMin) + "," + std::to_string(d.storms) + "," + Figure(d.r, 4) + "\r\n";
-    out += std::string(zh ? "历时加权" : "duration-weighted") + ",," + Figure(ratio.weightedR, 4) + "\r\n";
+        out += std::to_string(d.durationMin) + "," + std::to_string(d.storms) + "," + FormatFixed(d.r, 4) + "\r\n";
+    out += std::string(zh ? "历时加权" : "duration-weighted") + ",," + FormatFixed(ratio.weightedR, 4) + "\r\n";
     return out;
 }
 
@@ -270,11 +266,8 @@ int RunRecordsCommand(const std::vector<std::string> &args, TLanguage localeLang
         const TFrequencyAnalysis table = AnalyseFrequencies(samples, options.pit);
         std::string printed = SummaryText(record, samples, table, options);
         if (options.peakRatio) {
-            std::vector<bool> used;
-            for (const TYearCoverage &year : samples.years)
-                used.push_back(year.used);
-            const std::vector<TRainEvent> events = SplitIntoEvents(
-                record, used, static_cast<std::size_t>(std::max(1, options.sampling.dryGapMin / record.stepMin)));
+            const std::vector<TRainEvent> events =
+                EventsOfUsedYears(record, samples.years, options.sampling.dryGapMin);
             printed += PeakRatioText(MeasurePeakRatio(events, record.stepMin, options.peak), language);
         }
 

@@ -25,6 +25,12 @@ std::vector<bool> UsedYears(const std::vector<TYearCoverage> &years)
 
 } // namespace
 
+std::vector<TRainEvent> EventsOfUsedYears(const TRainRecord &record, const std::vector<TYearCoverage> &years,
+                                          int dryGapMin)
+{
+    return SplitIntoEvents(record, UsedYears(years), static_cast<std::size_t>(std::max(1, dryGapMin / record.stepMin)));
+}
+
 std::optional<TMessage> SamplingSettingsProblem(const TSamplingSettings &settings, int stepMin)
 {
     for (const int duration : settings.durationsMin)
@@ -122,8 +128,7 @@ TRecordSamples SampleRecord(const TRainRecord &record, const TSamplingSettings &
     }
 
     // Multiple samples: each event's largest window per duration, the k·N largest of the pool.
-    const std::vector<TRainEvent> events = SplitIntoEvents(
-        record, used, static_cast<std::size_t>(std::max(1, settings.dryGapMin / record.stepMin)));
+    const std::vector<TRainEvent> events = EventsOfUsedYears(record, samples.years, settings.dryGapMin);
     const std::size_t rows = static_cast<std::size_t>(settings.samplesPerYear) * static_cast<std::size_t>(samples.yearsUsed);
     samples.depthsMm.assign(rows, std::vector<double>(durations, none));
     for (std::size_t rank = 1; rank <= rows; ++rank)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Messages.h"
+#include "core/RainEvents.h"
 #include "core/RainRecord.h"
 
 namespace hyetra {
@@ -44,6 +45,10 @@ struct TYearCoverage {
 
 // Every year of the record with its missing data, used when it misses at most the limit.
 std::vector<TYearCoverage> YearCoverage(const TRainRecord &record, double missingLimitPercent);
+
+// The storm events that start in used years, split at dry stretches of `dryGapMin` minutes.
+std::vector<TRainEvent> EventsOfUsedYears(const TRainRecord &record, const std::vector<TYearCoverage> &years,
+                                          int dryGapMin);
 
 struct TRecordSamples {
     TSamplingMethod method = TSamplingMethod::AnnualMaxima;
