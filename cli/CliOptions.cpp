@@ -113,6 +113,9 @@ std::string UsageText(TLanguage language)
            "                    book covers the step, the method and every return period)\n"
            "  --help            show this text\n"
            "\n"
+           "hyetra-cli records --records FILE ... turns a station's rainfall record into the P-i-t table\n"
+           "(see hyetra-cli records --help).\n"
+           "\n"
            "Numbers use the decimal point. All files are written, or on a failure none. Errors go\n"
            "to standard error with a non-zero exit (2 for a bad argument).\n";
 }

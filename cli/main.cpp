@@ -8,6 +8,7 @@
 #include "cli/CliModules.h"
 #include "cli/CliOptions.h"
 #include "cli/FitCommand.h"
+#include "cli/CliRecords.h"
 #include "core/CsvEncoding.h"
 #include "core/DesignStorm.h"
 #include "core/FileIO.h"
@@ -133,6 +134,8 @@ int main(int argc, char **argv)
     TLanguage language = LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     if (argc > 1 && std::string(argv[1]) == cli::FitCommandName)
         return cli::RunFitCommand(std::vector<std::string>(argv + 2, argv + argc), language);
+    if (argc > 1 && std::string(argv[1]) == "records")
+        return cli::RunRecordsCommand(std::vector<std::string>(argv + 2, argv + argc), language);
     try {
         const cli::TCliOptions options =
             cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), language);

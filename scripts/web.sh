@@ -11,7 +11,7 @@ build=${HYETRA_WEB_BUILD_DIR:-$root/build-web}
 serve=false
 [[ ${1:-} == --serve ]] && serve=true
 
-packages=(cmake make emscripten libfmt-dev dpkg-dev chromium)
+packages=(cmake make emscripten libfmt-dev libboost-dev dpkg-dev chromium)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
