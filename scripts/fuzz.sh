@@ -36,8 +36,9 @@ declare -A max_len=(
   [pit_table]=2048
   [update_reply]=4096
   [docx_document]=65536
+  [formula_table]=4096
 )
-harnesses=(rain_model_file options_ini numbers pit_table update_reply docx_document)
+harnesses=(rain_model_file options_ini numbers pit_table update_reply docx_document formula_table)
 if [[ -n ${HYETRA_FUZZ_ONLY:-} ]]; then
   read -r -a harnesses <<<"$HYETRA_FUZZ_ONLY"
 fi
