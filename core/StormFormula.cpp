@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/IntensityUnit.h"
 #include "core/Numbers.h"
@@ -23,6 +25,15 @@ std::string ListText(const std::vector<std::string> &items)
 std::string RangeText(double fromP, double toP, bool holdsTo)
 {
     return "[" + FormatGeneral(fromP) + ", " + FormatGeneral(toP) + (holdsTo ? "]" : ")");
+}
+
+// A, b and n worked out from interval formulas carry 15 digits that nobody reads: six
+// significant ones say which values a storm used.
+std::string ShortText(double x)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.6g", x);
+    return FormatGeneral(std::strtod(digits, nullptr));
 }
 
 std::string DurationsText(double fromMin, double toMin)
@@ -210,8 +221,8 @@ std::string FormulaUseText(const TFormulaUse &use, TLanguage language)
     for (const TMessage &part : parts)
         text += (text.empty() ? "" : separator) + MessageText(part, language);
     const std::string symbol = use.form == TFormulaForm::Total ? (use.qForm ? "Aq" : "A1") : (use.qForm ? "Aq" : "A");
-    return text + separator + symbol + "=" + FormatGeneral(use.a) + separator + "b=" + FormatGeneral(use.b) +
-           separator + "n=" + FormatGeneral(use.n);
+    return text + separator + symbol + "=" + ShortText(use.a) + separator + "b=" + ShortText(use.b) + separator +
+           "n=" + ShortText(use.n);
 }
 
 } // namespace hyetra
