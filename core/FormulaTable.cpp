@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/FileIO.h"
+#include "core/FormulaFit.h"
 #include "core/FormulaLimits.h"
 #include "core/Numbers.h"
 #include "core/RainModelFile.h"
@@ -48,9 +49,6 @@ std::string_view Trimmed(std::string_view text)
         text.remove_suffix(1);
     return text;
 }
-
-std::string RangeText(double from, double to) { return "[" + FormatGeneral(from) + ", " + FormatGeneral(to) + ")"; }
-std::string DurationsText(double from, double to) { return FormatGeneral(from) + "–" + FormatGeneral(to); }
 
 // One row being read: its cells by column name, each converted with the row and column known.
 class RowReader {
@@ -170,7 +168,7 @@ TFormulaTable FormulaTableOf(const TStormFormula &formula, char decimalSeparator
                  part.total.lgLn == 1 ? "ln" : "lg"});
             break;
         case TFormulaForm::Lines:
-            for (const TPeriodLine &line : part.lines)
+            for (const TReturnPeriodLine &line : part.lines)
                 add({number(line.returnPeriod), number(line.a), number(line.b), number(line.n)});
             break;
         case TFormulaForm::Intervals:
@@ -251,7 +249,7 @@ TStormFormula ReadFormulaTable(const TFormulaTable &table, bool qForm, char deci
                 const TFormulaPart &other = formula.parts[i];
                 if (other.zone == key.zone && key.fromMin < other.toMin && other.fromMin < key.toMin)
                     row.Fail(FromColumn, {TMessageId::FormulaDurationsOverlap,
-                                          {DurationsText(key.fromMin, key.toMin), DurationsText(other.fromMin, other.toMin),
+                                          {DurationRangeText(key.fromMin, key.toMin), DurationRangeText(other.fromMin, other.toMin),
                                            std::to_string(table.rowLines[partRows[i].firstRow])}});
             }
             formula.parts.push_back(key);
@@ -278,7 +276,7 @@ TStormFormula ReadFormulaTable(const TFormulaTable &table, bool qForm, char deci
             break;
         }
         case TFormulaForm::Lines: {
-            TPeriodLine line;
+            TReturnPeriodLine line;
             line.returnPeriod = row.Number("P");
             if (const auto problem = ReturnPeriodsProblem({line.returnPeriod}))
                 row.Fail("P", *problem);
@@ -305,7 +303,7 @@ TStormFormula ReadFormulaTable(const TFormulaTable &table, bool qForm, char deci
                 const TPeriodRange &other = part->ranges[i];
                 if (range.fromP < other.toP && other.fromP < range.toP)
                     row.Fail("P_from", {TMessageId::FormulaRangesOverlap,
-                                        {RangeText(range.fromP, range.toP), RangeText(other.fromP, other.toP),
+                                        {ReturnPeriodRangeText(range.fromP, range.toP, false), ReturnPeriodRangeText(other.fromP, other.toP, false),
                                          std::to_string(table.rowLines[rows.lineRows[i]])}});
             }
             range.a = ReadLaw(row, "A", range.fromP, range.toP, PositiveParameterProblem);

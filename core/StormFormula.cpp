@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/FormulaFit.h"
 #include "core/IntensityUnit.h"
 #include "core/Numbers.h"
 
@@ -22,11 +23,6 @@ std::string ListText(const std::vector<std::string> &items)
     return text;
 }
 
-std::string RangeText(double fromP, double toP, bool holdsTo)
-{
-    return "[" + FormatGeneral(fromP) + ", " + FormatGeneral(toP) + (holdsTo ? "]" : ")");
-}
-
 // A, b and n worked out from interval formulas carry 15 digits that nobody reads: six
 // significant ones say which values a storm used.
 std::string ShortText(double x)
@@ -34,11 +30,6 @@ std::string ShortText(double x)
     char digits[32];
     std::snprintf(digits, sizeof digits, "%.6g", x);
     return FormatGeneral(std::strtod(digits, nullptr));
-}
-
-std::string DurationsText(double fromMin, double toMin)
-{
-    return FormatGeneral(fromMin) + "–" + FormatGeneral(toMin);
 }
 
 // The parts of a zone in duration order, so that the first holding T is the shorter one.
@@ -67,7 +58,7 @@ const TFormulaPart &PartFor(const TStormFormula &formula, std::string_view zone,
     for (const TFormulaPart *part : parts) {
         if (part->fromMin <= durationMin && durationMin <= part->toMin)
             return *part;
-        ranges.push_back(DurationsText(part->fromMin, part->toMin));
+        ranges.push_back(DurationRangeText(part->fromMin, part->toMin));
     }
     throw FormulaError({TMessageId::FormulaDurationOutsideParts, {FormatGeneral(durationMin), ListText(ranges)}});
 }
@@ -97,6 +88,11 @@ bool HoldsItsEnd(const std::vector<TPeriodRange> &ranges, const TPeriodRange &ra
 } // namespace
 
 double TLogLaw::At(double returnPeriod) const { return p1 + p2 * std::log(returnPeriod - p3); }
+
+std::string DurationRangeText(double fromMin, double toMin)
+{
+    return FormatGeneral(fromMin) + "–" + FormatGeneral(toMin);
+}
 
 std::vector<std::string> FormulaZones(const TStormFormula &formula)
 {
@@ -152,10 +148,10 @@ TResolvedFormula ResolveFormula(const TStormFormula &formula, std::string_view z
     }
     case TFormulaForm::Lines: {
         const auto line = std::find_if(part.lines.begin(), part.lines.end(),
-                                       [&](const TPeriodLine &l) { return l.returnPeriod == returnPeriod; });
+                                       [&](const TReturnPeriodLine &l) { return l.returnPeriod == returnPeriod; });
         if (line == part.lines.end()) {
             std::vector<std::string> periods;
-            for (const TPeriodLine &l : part.lines)
+            for (const TReturnPeriodLine &l : part.lines)
                 periods.push_back(FormatGeneral(l.returnPeriod));
             throw FormulaError({TMessageId::FormulaReturnPeriodNoLine, {FormatGeneral(returnPeriod), ListText(periods)}});
         }
@@ -172,7 +168,7 @@ TResolvedFormula ResolveFormula(const TStormFormula &formula, std::string_view z
         if (!range) {
             std::vector<std::string> ranges;
             for (const TPeriodRange &r : part.ranges)
-                ranges.push_back(RangeText(r.fromP, r.toP, HoldsItsEnd(part.ranges, r)));
+                ranges.push_back(ReturnPeriodRangeText(r.fromP, r.toP, HoldsItsEnd(part.ranges, r)));
             throw FormulaError(
                 {TMessageId::FormulaReturnPeriodOutsideRanges, {FormatGeneral(returnPeriod), ListText(ranges)}});
         }
@@ -213,7 +209,7 @@ std::string FormulaUseText(const TFormulaUse &use, TLanguage language)
     if (use.lineP)
         parts.push_back({TMessageId::FormulaUseLine, {FormatGeneral(*use.lineP)}});
     else if (use.rangeFromP && use.rangeToP)
-        parts.push_back({TMessageId::FormulaUseRange, {RangeText(*use.rangeFromP, *use.rangeToP, use.rangeHoldsTo)}});
+        parts.push_back({TMessageId::FormulaUseRange, {ReturnPeriodRangeText(*use.rangeFromP, *use.rangeToP, use.rangeHoldsTo)}});
     else
         parts.push_back({TMessageId::FormulaUseTotal});
     const char *separator = language == TLanguage::Chinese ? "，" : ", ";

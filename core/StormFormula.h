@@ -41,10 +41,10 @@ struct TTotalLine {
     bool operator==(const TTotalLine &) const = default;
 };
 
-struct TPeriodLine {
+struct TReturnPeriodLine {
     double returnPeriod = 0; // years
     double a = 0, b = 0, n = 0;
-    bool operator==(const TPeriodLine &) const = default;
+    bool operator==(const TReturnPeriodLine &) const = default;
 };
 
 // [fromP, toP): a P on a boundary belongs to the upper range; the highest range holds its toP.
@@ -59,7 +59,7 @@ struct TFormulaPart {
     std::string zone;              // empty when the formula has no zones
     double fromMin = 0, toMin = 0; // the durations it holds (min); both 0 without duration parts
     TTotalLine total;              // the total form's one line
-    std::vector<TPeriodLine> lines;
+    std::vector<TReturnPeriodLine> lines;
     std::vector<TPeriodRange> ranges;
     bool operator==(const TFormulaPart &) const = default;
 };
@@ -72,6 +72,9 @@ struct TStormFormula {
     std::vector<TFormulaPart> parts; // in the table's order
     bool operator==(const TStormFormula &) const = default;
 };
+
+// A part's durations as messages write them: "5–180".
+std::string DurationRangeText(double fromMin, double toMin);
 
 // The zone names in the order they first appear; empty without zones.
 std::vector<std::string> FormulaZones(const TStormFormula &formula);

@@ -39,7 +39,7 @@ TEST(FormulaTable, SpreadsheetPasteWithTabsBlankLinesAndTrailingCells)
         ReadFormulaCsv("\xEF\xBB\xBFp,a,B,N\n\n1\t3510\t16.2\t0.612\t\t\n  \n2\t4520\t18.5\t0.633\n", false, "paste");
     ASSERT_EQ(formula.form, TFormulaForm::Lines);
     ASSERT_EQ(formula.parts.size(), 1u);
-    EXPECT_EQ(formula.parts[0].lines, (std::vector<TPeriodLine>{{1, 3510, 16.2, 0.612}, {2, 4520, 18.5, 0.633}}));
+    EXPECT_EQ(formula.parts[0].lines, (std::vector<TReturnPeriodLine>{{1, 3510, 16.2, 0.612}, {2, 4520, 18.5, 0.633}}));
 }
 
 struct BadTable {
