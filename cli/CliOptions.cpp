@@ -65,6 +65,13 @@ std::string UsageText(TLanguage language)
            "  --a1 X            formula parameter A1 (mm/min)\n"
            "  --q-form          --a1 gives Aq of q = Aq(1 + C·lgP)/(t + b)^n in L/(s·hm²);\n"
            "                    A1 = Aq/167\n"
+           "  --formula FILE    read the formula from a CSV table instead, its header naming the form:\n"
+           "                    A1,C,b,n,log (total formula, log lg or ln), P,A,b,n (one line per\n"
+           "                    return period) or P_from,P_to,A_p1,A_p2,A_p3,b_p1,b_p2,b_p3,n_p1,\n"
+           "                    n_p2,n_p3 (interval formulas, X = p1 + p2·ln(P − p3)), optionally after\n"
+           "                    zone and/or t_from,t_to (duration parts, minutes); with --q-form\n"
+           "                    A and A1 are in L/(s·hm²)\n"
+           "  --zone NAME       the zone of a formula with zones (default: its first)\n"
            "  --c X             formula parameter C\n"
            "  --b X             formula parameter b (min)\n"
            "  --n X             formula parameter n\n"
@@ -143,6 +150,8 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
         };
         if (arg == "--help" || arg == "-h") options.help = true;
         else if (arg == "--model") options.modelFile = value();
+        else if (arg == "--formula") options.formulaFile = value();
+        else if (arg == "--zone") options.zone = value();
         else if (arg == "--a1") options.a1 = number();
         else if (arg == "--c") options.c = number();
         else if (arg == "--b") options.b = number();
@@ -241,8 +250,10 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
     if (!options.formulaTableFile.empty() && options.tableDurations.empty())
         options.tableDurations = ParseDurations(DefaultTableDurations, '.');
     CheckRainFileOptions(options.rainFiles, options.swmmFile);
-    if (options.qForm && !options.a1)
-        throw UsageError("option --q-form needs --a1 (the value Aq, L/(s·hm²))");
+    if (options.qForm && !options.a1 && options.formulaFile.empty())
+        throw UsageError("option --q-form needs --a1 (the value Aq, L/(s·hm²)) or --formula");
+    if (!options.formulaFile.empty() && (options.a1 || options.c || options.b || options.n || options.lgLn))
+        throw UsageError("option --formula: the formula's table replaces --a1, --c, --b, --n, --lg and --ln");
     if (!options.pictureFile.empty()) {
         std::string extension = options.pictureFile.substr(std::min(options.pictureFile.size(),
                                                                     options.pictureFile.find_last_of('.')));

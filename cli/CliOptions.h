@@ -21,6 +21,8 @@ public:
 
 struct TCliOptions {
     std::string modelFile;
+    std::string formulaFile;            // --formula: a formula table (FormulaTable.h)
+    std::optional<std::string> zone;    // --zone
     std::optional<double> a1, c, b, n, T, r;
     bool qForm = false;                 // --a1 is Aq, L/(s·hm²)
     std::optional<int> lgLn;

@@ -14,6 +14,8 @@
 #include "core/FileIO.h"
 #include "core/FormulaLimits.h"
 #include "core/IntensityTable.h"
+#include "core/FormulaModel.h"
+#include "core/FormulaTable.h"
 #include "core/LabelTexts.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
@@ -69,6 +71,19 @@ TCliStorms ModelFromOptions(const cli::TCliOptions &options)
     WriteStartUpModel(model);
     if (!options.modelFile.empty())
         OpenRainModelFile(options.modelFile, model, '.', &settings);
+    if (!options.formulaFile.empty()) {
+        settings.formula = OpenFormulaCsv(options.formulaFile, options.qForm);
+        settings.zone.clear();
+    }
+    if (settings.formula && options.formulaFile.empty() &&
+        (options.a1 || options.c || options.b || options.n || options.lgLn))
+        throw cli::UsageError(options.modelFile + ": the model's formula is a table; give a new one with --formula "
+                              "instead of --a1, --c, --b, --n, --lg or --ln");
+    if (options.zone) {
+        if (!settings.formula || !settings.formula->hasZones)
+            throw cli::UsageError("option --zone: the formula has no zones");
+        settings.zone = *options.zone;
+    }
     const auto apply = [](double &field, const std::optional<double> &value) {
         if (value)
             field = *value;
@@ -98,6 +113,17 @@ TCliStorms ModelFromOptions(const cli::TCliOptions &options)
     if (options.stepMin)
         if (const auto problem = StepProblem(*options.stepMin, model.Storm_Time))
             throw cli::UsageError("option --step: " + MessageText(*problem, options.text.language));
+    if (const auto problem = FormulaModelProblem(model, settings)) {
+        const bool zone = problem->id == TMessageId::FormulaZoneNotFound;
+        const bool duration = problem->id == TMessageId::FormulaDurationOutsideParts;
+        const std::string source = zone && options.zone                          ? "option --zone"
+                                   : duration && options.T                       ? "option --T"
+                                   : !zone && !duration && !options.returnPeriods.empty() ? "option --P"
+                                   : !options.formulaFile.empty()                ? options.formulaFile
+                                                                                 : options.modelFile;
+        throw cli::UsageError(source + ": " + MessageText(*problem, options.text.language));
+    }
+    ApplyFormulaToModel(model, settings);
     if (const auto problem = FormulaInputProblem(model, settings))
         throw cli::UsageError(SourceOf(problem->input, options) + ": " +
                               MessageText(problem->message, options.text.language));
@@ -108,7 +134,10 @@ TCliStorms ModelFromOptions(const cli::TCliOptions &options)
 }
 
 // H and i of each storm, as the model of each shows them; "P=…年 " before each line of a set.
-std::string SummaryText(const std::vector<TExpressionObject> &shown, const TTextOptions &text)
+// With a formula of its own, a third line says which of its lines, ranges, parts and zones the
+// storm used.
+std::string SummaryText(const std::vector<TExpressionObject> &shown, const TDesignStormSettings &settings,
+                        const TTextOptions &text)
 {
     std::string out;
     for (const TExpressionObject &model : shown) {
@@ -116,6 +145,8 @@ std::string SummaryText(const std::vector<TExpressionObject> &shown, const TText
             shown.size() > 1 ? FillText(OutputTexts(text.language).summaryPeriod, {FormatGeneral(model.Storm_RepeatYear)})
                              : "";
         out += period + LabelOverallText(model, text) + "\r\n" + period + LabelAverageText(model, text) + "\r\n";
+        if (const auto use = FormulaUseAt(model, settings, model.Storm_RepeatYear))
+            out += period + FormulaUseText(*use, text.language) + "\r\n";
     }
     return out;
 }
@@ -199,7 +230,7 @@ int main(int argc, char **argv)
         WriteFilesWhole(writes);
 
         // Everything is built before anything is printed, so a failure prints nothing.
-        const std::string summary = options.summary ? SummaryText(shown, options.text) : std::string();
+        const std::string summary = options.summary ? SummaryText(shown, in.settings, options.text) : std::string();
         if (!WriteStdout(options.summary ? summary : table)) {
             std::fputs("hyetra-cli: cannot write to standard output\n", stderr);
             return 1;

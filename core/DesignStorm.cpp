@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FormulaModel.h"
 #include "core/MassCurve.h"
 #include "core/Numbers.h"
 
@@ -132,7 +133,7 @@ std::optional<TStormMethod> StormMethodFromToken(std::string_view token)
 
 bool IsOneMinuteHyetograph(const TExpressionObject &model, const TDesignStormSettings &settings)
 {
-    return settings.stepMin == 1 && settings.method == TStormMethod::Point &&
+    return settings.stepMin == 1 && settings.method == TStormMethod::Point && !settings.formula &&
            ReturnPeriodsOf(model, settings) == std::vector<double>{model.Storm_RepeatYear};
 }
 
@@ -268,7 +269,7 @@ std::vector<TDesignStorm> ComputeStormSet(const TExpressionObject &model, const 
 {
     std::vector<TDesignStorm> storms;
     for (const double P : ReturnPeriodsOf(model, settings))
-        storms.push_back(ComputeDesignStorm(model, P, settings, precision, calcByShow));
+        storms.push_back(ComputeDesignStorm(ModelAtReturnPeriod(model, settings, P), P, settings, precision, calcByShow));
     return storms;
 }
 

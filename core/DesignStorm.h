@@ -11,6 +11,7 @@
 
 #include "core/Hyetograph.h"
 #include "core/RainModel.h"
+#include "core/StormFormula.h"
 
 namespace hyetra {
 
@@ -35,12 +36,17 @@ struct TDesignStormSettings {
     // model's a1 holds Aq / 167.
     bool qForm = false;
     double aq = 0;
+    // A formula published in another form, in zones or in duration parts: each storm takes the
+    // A, b and n of its own P from it (FormulaModel.h). Without one, the model's own formula.
+    std::optional<TStormFormula> formula = std::nullopt;
+    std::string zone = {}; // the formula's zone; empty: its first
 
     bool operator==(const TDesignStormSettings &) const = default;
 };
 
 // Whether the settings ask for nothing but the one-minute point hyetograph of the model's own
-// P, which the window and the command line show and write as they always have.
+// P, which the window and the command line show and write as they always have (never with a
+// formula of its own).
 bool IsOneMinuteHyetograph(const TExpressionObject &model, const TDesignStormSettings &settings);
 
 // The return periods a storm set computes: the settings' list, or the model's P.
@@ -92,7 +98,8 @@ TExpressionObject ModelShowingStorm(TExpressionObject model, const TDesignStorm 
 TDesignStorm ComputeDesignStorm(const TExpressionObject &model, double returnPeriod,
                                 const TDesignStormSettings &settings, int precision, bool calcByShow);
 
-// One storm per return period, in the settings' order.
+// One storm per return period, in the settings' order; with a formula in the settings, each from
+// the formula at its P (ModelAtReturnPeriod).
 std::vector<TDesignStorm> ComputeStormSet(const TExpressionObject &model, const TDesignStormSettings &settings,
                                           int precision, bool calcByShow);
 

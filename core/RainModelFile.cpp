@@ -7,6 +7,8 @@
 #include "MakerSettings.h"
 #include "core/FileIO.h"
 #include "core/FormulaLimits.h"
+#include "core/FormulaModel.h"
+#include "core/FormulaTable.h"
 #include "core/IntensityUnit.h"
 #include "core/Numbers.h"
 #include "core/Utf8.h"
@@ -38,6 +40,10 @@ constexpr const char *MethodKey = "计算方法";
 constexpr const char *ReturnPeriodsKey = "重现期组";
 constexpr const char *FormulaFormKey = "公式形式";
 constexpr const char *AqKey = "Aq";
+// A formula of its own (FormulaTable.h): the header, one line per row, the zone used.
+constexpr const char *FormulaColumnsKey = "公式列";
+constexpr const char *FormulaRowKey = "公式行";
+constexpr const char *ZoneKey = "分区";
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -92,9 +98,10 @@ struct KeyLine {
     std::size_t number; // 1-based line number
 };
 
-// The first line that begins with `name` (ASCII letters compared ignoring case) immediately
-// followed by "="; lines end in CR LF, LF or CR.
-std::optional<KeyLine> FindKeyLine(std::string_view text, std::string_view name)
+// Each line that begins with `name` (ASCII letters compared ignoring case) immediately followed
+// by "=", in file order, until `take` returns false; lines end in CR LF, LF or CR.
+template <typename Take>
+void ForEachKeyLine(std::string_view text, std::string_view name, Take take)
 {
     std::size_t start = 0;
     for (std::size_t number = 1; start <= text.size(); ++number) {
@@ -103,14 +110,73 @@ std::optional<KeyLine> FindKeyLine(std::string_view text, std::string_view name)
             end = text.size();
         const std::string_view line = text.substr(start, end - start);
         if (StartsWithIgnoringCase(line, name) && line.size() > name.size() && line[name.size()] == '=')
-            return KeyLine{line.substr(name.size() + 1), number};
+            if (!take(KeyLine{line.substr(name.size() + 1), number}))
+                return;
         if (end == text.size())
             break;
         start = end + 1;
         if (text[end] == '\r' && start < text.size() && text[start] == '\n')
             ++start;
     }
-    return std::nullopt;
+}
+
+std::optional<KeyLine> FindKeyLine(std::string_view text, std::string_view name)
+{
+    std::optional<KeyLine> found;
+    ForEachKeyLine(text, name, [&](const KeyLine &line) {
+        found = line;
+        return false;
+    });
+    return found;
+}
+
+char FormulaDelimiter(char decimalSeparator) { return decimalSeparator == ',' ? ';' : ','; }
+
+// The formula's lines, after the others: a file of an older version skips them and computes the
+// storm of the model's own P from a1, c, b, n, which hold the formula there.
+void AddFormulaLines(std::string &text, const TDesignStormSettings &settings, char decimalSeparator)
+{
+    if (!settings.formula)
+        return;
+    const char delimiter = FormulaDelimiter(decimalSeparator);
+    const TFormulaTable table = FormulaTableOf(*settings.formula, decimalSeparator);
+    text += std::string(FormulaColumnsKey) + "=" + CsvLineText(table.columns, delimiter) + "\r\n";
+    for (const std::vector<std::string> &row : table.rows)
+        text += std::string(FormulaRowKey) + "=" + CsvLineText(row, delimiter) + "\r\n";
+    if (!settings.zone.empty())
+        text += std::string(ZoneKey) + "=" + settings.zone + "\r\n";
+}
+
+// The formula of the file's lines, or nothing when it has none. A problem names the file, the
+// line and the key, with the column: "city.txt 第14行 公式行 b: …".
+std::optional<TStormFormula> ReadFormulaLines(std::string_view text, char decimalSeparator, bool qForm,
+                                              std::string_view source)
+{
+    const auto header = FindKeyLine(text, FormulaColumnsKey);
+    TFormulaTable table;
+    ForEachKeyLine(text, FormulaRowKey, [&](const KeyLine &line) {
+        table.rows.push_back(SplitCsvLine(line.value, FormulaDelimiter(decimalSeparator)));
+        table.rowLines.push_back(line.number);
+        // Bounded here, so that a huge file stops early; the reader names the limit.
+        return table.rows.size() <= MaxFormulaRows;
+    });
+    if (!header) {
+        if (table.rows.empty())
+            return std::nullopt;
+        throw RainModelValueError({TMessageId::ModelValueMissing, {std::string(source), FormulaColumnsKey}});
+    }
+    table.columns = SplitCsvLine(header->value, FormulaDelimiter(decimalSeparator));
+    table.headerLine = header->number;
+    try {
+        return ReadFormulaTable(table, qForm, decimalSeparator);
+    } catch (const FormulaTableError &e) {
+        const std::string key = e.row() ? std::string(FormulaRowKey) : std::string(FormulaColumnsKey);
+        const std::size_t line = e.row() ? table.rowLines[*e.row()] : table.headerLine;
+        throw RainModelValueError({TMessageId::ModelValueInvalid,
+                                   {std::string(source), std::to_string(line),
+                                    e.column().empty() ? key : key + " " + e.column()},
+                                   {e.message()}});
+    }
 }
 
 } // namespace
@@ -143,6 +209,7 @@ std::string RainModelFileText(const TExpressionObject &model, char decimalSepara
         add(FormulaFormKey, "q");
         add(AqKey, FormatGeneral(settings.aq, decimalSeparator));
     }
+    AddFormulaLines(text, settings, decimalSeparator);
     return text;
 }
 
@@ -258,6 +325,21 @@ void ParseRainModelText(std::string_view text, TExpressionObject &model, char de
         if (problem)
             read(name, [&](std::string_view) -> int { throw THyetraError(*problem); });
     };
+    storm.formula = ReadFormulaLines(text, decimalSeparator, storm.qForm, source);
+    if (storm.formula) {
+        if (const auto zone = FindKeyLine(text, ZoneKey))
+            storm.zone = std::string(zone->value);
+        // The formula, not a1..n, is the model: the zone, every P and T must be in it.
+        if (const auto problem = FormulaModelProblem(result, storm)) {
+            const bool periodsLine = FindKeyLine(text, ReturnPeriodsKey).has_value();
+            check(problem->id == TMessageId::FormulaZoneNotFound       ? ZoneKey
+                  : problem->id == TMessageId::FormulaDurationOutsideParts ? "降雨历时"
+                  : periodsLine                                           ? ReturnPeriodsKey
+                                                                          : "重现期",
+                  problem);
+        }
+        ApplyFormulaToModel(result, storm);
+    }
     check("c", CoefficientCProblem(result, ReturnPeriodsOf(result, storm)));
     if (FindKeyLine(text, StepKey))
         check(StepKey, PointStepProblem(storm.stepMin, result.Storm_Time, storm.method));

@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "core/OutputTexts.h"
 #include "export/CalcBookTemplate.h"
+#include "export/FormulaBook.h"
 #include "export/WordExport.h"
 
 namespace hyetra {
@@ -199,8 +200,12 @@ void BuildDesignStormBook(TDocxDocument &doc, const TExpressionObject &model, co
     InsertStormTables(doc, storms, text);
 
     const std::string summaryMark = TableMark(storms.size());
+    // A formula of its own follows the summary, as published, with what each storm used.
     ReplacePlaceholder(doc, CalcBookResultsPlaceholder,
-                       std::string(OutputTexts(text.language).bookSummaryLead) + "\r\n" + summaryMark);
+                       std::string(OutputTexts(text.language).bookSummaryLead) + "\r\n" + summaryMark +
+                           (settings.formula ? "\r\n" + FormulaBookText(model, settings, storms, text.language) : ""));
+    if (settings.formula)
+        InsertFormulaBook(doc, *settings.formula);
     const std::vector<std::string> header = StormSummaryHeader(text.intensityUnit, text.language);
     const double widths[] = {80, 95, 120, 120}; // points, the text width
     std::vector<TTextColumn> columns;

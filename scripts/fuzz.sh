@@ -37,8 +37,9 @@ declare -A max_len=(
   [update_reply]=4096
   [docx_document]=65536
   [rain_record]=4096
+  [formula_table]=4096
 )
-harnesses=(rain_model_file options_ini numbers pit_table update_reply docx_document rain_record)
+harnesses=(rain_model_file options_ini numbers pit_table update_reply docx_document rain_record formula_table)
 if [[ -n ${HYETRA_FUZZ_ONLY:-} ]]; then
   read -r -a harnesses <<<"$HYETRA_FUZZ_ONLY"
 fi

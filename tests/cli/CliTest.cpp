@@ -702,3 +702,40 @@ TEST_F(CliOutputs, MessagesFollowTheLanguage)
         EXPECT_EQ(run.err, "hyetra-cli: " + c.message + "\n") << c.environment << " " << c.arguments;
     }
 }
+
+// A formula table with zones: each storm of a set from its own line, the summary saying which,
+// and every refusal naming the option or the file's line and column.
+TEST_F(CliOutputs, FormulaTableWithZones)
+{
+    const std::string table = Make("lines.csv", "zone,P,A,b,n\n城区,1,3510,16.2,0.612\n城区,2,4520,18.5,0.633\n"
+                                                "城区,10,10980,29.7,0.741\n郊区,2,4000,20,0.65\n");
+    // H = A·T/(T + b)^n / 167 at T = 120, worked out by hand for each line.
+    const CliRun set = RunCli("--lang en --formula " + table + " --q-form --P 2,10 --step 5 --method block --summary");
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(set.out, "P=2 yr Total depth H=143.2404 mm\r\nP=2 yr Average intensity i=1.1937 mm/min\r\n"
+                       "P=2 yr zone 城区, the line of P=2 yr, Aq=4520, b=18.5, n=0.633\r\n"
+                       "P=10 yr Total depth H=192.8536 mm\r\nP=10 yr Average intensity i=1.6071 mm/min\r\n"
+                       "P=10 yr zone 城区, the line of P=10 yr, Aq=10980, b=29.7, n=0.741\r\n");
+    const CliRun zone = RunCli("--lang en --formula " + table + " --q-form --zone 郊区 --summary --step 5 --method block");
+    EXPECT_EQ(zone.out.substr(zone.out.rfind("zone")), "zone 郊区, the line of P=2 yr, Aq=4000, b=20, n=0.65\r\n");
+
+    const std::string bad = Make("bad.csv", "P,A,b,n\n1,3510,,0.612\n");
+    const struct {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"--formula " + table + " --P 2,5", 2,
+         "option --P: The return period P=5 yr has no line in the formula; its return periods: 1, 2, 10"},
+        {"--formula " + table + " --zone 东区", 2, "option --zone: There is no zone '东区'; the formula's zones: 城区, 郊区"},
+        {"--formula " + table + " --b 3", 2, "option --formula: the formula's table replaces --a1, --c, --b, --n, --lg and --ln"},
+        {"--formula " + bad, 1, bad + " line 2, b: [b] cannot be empty."},
+        {"--zone 城区", 2, "option --zone: the formula has no zones"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli("--lang en " + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(run.err, "hyetra-cli: " + c.message + "\n") << c.arguments;
+        EXPECT_EQ(run.out, "");
+    }
+}
