@@ -81,6 +81,7 @@ TEST_F(RainFileCommands, FilesBesideTheChosenOneAreReplacedOnlyWhenTheUserSaysSo
     EXPECT_EQ(ReadFile(Path("s_P10.dat")), "mine");
     EXPECT_FALSE(QFile::exists(Path("s_P2.dat")));
 
+    desktop.fileAnswers = {{Path("s.dat"), 1}};
     desktop.questionAnswer = true;
     Trigger(w, "MenuSaveSwmmSeries");
     EXPECT_TRUE(ReadFile(Path("s_P10.dat")).startsWith(";Chicago design storm P10"));
