@@ -319,8 +319,12 @@ test('the form refuses as the window\'s dialog does, keeps what was typed and pu
         assert.equal(await page.$eval('#model-dialog', dialog => dialog.open), true);
         for (const [name, value] of Object.entries(values))
             assert.equal(await page.$eval(`#model-form [name="${name}"]`, field => field.value), value);
-        if (focus)
+        // The message dialog gives the focus back in its close event, a task after the click.
+        if (focus) {
+            await page.waitForFunction(name => document.activeElement?.name === name, { timeout: 2000 }, focus)
+                .catch(() => {});
             assert.equal(await page.evaluate(() => document.activeElement.name), focus);
+        }
         await page.click('#model-cancel');
     }
     assert.deepEqual(await tableRows(), before);
