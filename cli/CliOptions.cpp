@@ -39,6 +39,16 @@ std::string SummaryExample(TLanguage language)
 
 } // namespace
 
+const std::string &OptionValue(const std::vector<std::string> &args, std::size_t &i)
+{
+    const std::string &option = args[i];
+    if (i + 1 >= args.size())
+        throw UsageError("option " + option + " needs a value");
+    if (args[i + 1].empty())
+        throw UsageError("option " + option + ": the value is empty");
+    return args[++i];
+}
+
 TLanguage NamedLanguage(const std::vector<std::string> &args, TLanguage localeLanguage)
 {
     TLanguage language = localeLanguage;
@@ -134,13 +144,7 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
     const auto text = [&](const TMessage &message) { return MessageText(message, options.text.language); };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
-        const auto value = [&]() -> const std::string & {
-            if (i + 1 >= args.size())
-                throw UsageError("option " + arg + " needs a value");
-            if (args[i + 1].empty())
-                throw UsageError("option " + arg + ": the value is empty");
-            return args[++i];
-        };
+        const auto value = [&]() -> const std::string & { return OptionValue(args, i); };
         const auto number = [&]() {
             try {
                 return ParseFloat(value(), '.');
@@ -223,9 +227,9 @@ TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage local
         else if (arg == "--formula-table") options.formulaTableFile = value();
         else if (arg == "--log-log") options.logLog = true;
         else if (arg == "--durations") {
-            const std::string &spec = value();
+            const std::string &durations = value();
             try {
-                options.tableDurations = ParseDurations(spec, '.');
+                options.tableDurations = ParseDurations(durations, '.');
             } catch (const THyetraError &e) {
                 throw UsageError("option --durations: " + text(e.message()));
             }

@@ -47,6 +47,9 @@ struct TCliOptions {
 // are in `localeLanguage`, the user's locale's (LanguageOfLocale).
 TCliOptions ParseArguments(const std::vector<std::string> &args, TLanguage localeLanguage);
 
+// The value after the option args[i], stepping i onto it; UsageError when it is missing or empty.
+const std::string &OptionValue(const std::vector<std::string> &args, std::size_t &i);
+
 // The language of the last valid --lang, or the locale's: so that a message about an argument
 // before it is in it too.
 TLanguage NamedLanguage(const std::vector<std::string> &args, TLanguage localeLanguage);

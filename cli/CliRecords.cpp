@@ -124,20 +124,11 @@ std::string RecordsUsageText()
 TRecordsOptions ParseRecordsArguments(const std::vector<std::string> &args, TLanguage localeLanguage)
 {
     TRecordsOptions options;
-    options.language = localeLanguage;
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--lang")
-            options.language = LanguageFromToken(args[i + 1]).value_or(options.language);
+    options.language = NamedLanguage(args, localeLanguage);
     const auto text = [&](const TMessage &message) { return MessageText(message, options.language); };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
-        const auto value = [&]() -> const std::string & {
-            if (i + 1 >= args.size())
-                throw UsageError("option " + arg + " needs a value");
-            if (args[i + 1].empty())
-                throw UsageError("option " + arg + ": the value is empty");
-            return args[++i];
-        };
+        const auto value = [&]() -> const std::string & { return OptionValue(args, i); };
         const auto number = [&]() {
             try {
                 return ParseFloat(value(), '.');

@@ -92,13 +92,7 @@ TFitOptions ParseFitArguments(const std::vector<std::string> &args, TLanguage lo
     options.language = NamedLanguage(args, localeLanguage);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
-        const auto value = [&]() -> const std::string & {
-            if (i + 1 >= args.size())
-                throw UsageError("option " + arg + " needs a value");
-            if (args[i + 1].empty())
-                throw UsageError("option " + arg + ": the value is empty");
-            return args[++i];
-        };
+        const auto value = [&]() -> const std::string & { return OptionValue(args, i); };
         if (arg == "--help" || arg == "-h") options.help = true;
         else if (arg == "--pit") options.pitFile = value();
         else if (arg == "--values") {
