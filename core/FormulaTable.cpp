@@ -147,7 +147,8 @@ TFormulaTable FormulaTableOf(const TStormFormula &formula, char decimalSeparator
 {
     TFormulaTable table;
     table.columns = FormulaColumns(formula.form, formula.hasZones, formula.hasDurations);
-    const auto number = [&](double x) { return FormatGeneral(x, decimalSeparator); };
+    // Written to read back exactly: a formula saved and opened again gives the same storms.
+    const auto number = [&](double x) { return FormatExact(x, decimalSeparator); };
     for (const TFormulaPart &part : formula.parts) {
         std::vector<std::string> lead;
         if (formula.hasZones)

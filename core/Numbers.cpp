@@ -384,11 +384,11 @@ std::string EscapeControls(std::string_view text)
     return escaped;
 }
 
-std::string FormatGeneral(double x, char decimalSeparator)
+namespace {
+
+// The general layout of a decimal: fixed for exponents -5 .. 14, otherwise scientific.
+std::string GeneralText(const Decimal &d, char decimalSeparator)
 {
-    if (!std::isfinite(x))
-        return NonFinite(x);
-    const Decimal d = Significant15(x);
     if (d.digits.empty())
         return "0";
     const int exponent = d.pointPos - 1; // of the first significant digit
@@ -408,6 +408,22 @@ std::string FormatGeneral(double x, char decimalSeparator)
     out += 'E';
     out += std::to_string(exponent);
     return out;
+}
+
+} // namespace
+
+std::string FormatGeneral(double x, char decimalSeparator)
+{
+    if (!std::isfinite(x))
+        return NonFinite(x);
+    return GeneralText(Significant15(x), decimalSeparator);
+}
+
+std::string FormatExact(double x, char decimalSeparator)
+{
+    if (!std::isfinite(x))
+        return NonFinite(x);
+    return GeneralText(Shortest(x), decimalSeparator);
 }
 
 std::string FormatFixed(double x, int decimals, char decimalSeparator)

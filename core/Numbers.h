@@ -21,6 +21,11 @@ public:
 // Non-finite values give "NAN", "INF" and "-INF".
 std::string FormatGeneral(double x, char decimalSeparator = '.');
 
+// The general layout with the fewest significant digits (up to 17) that read back as x: a
+// number typed with at most 15 digits gives the text it was typed as, any other reads back
+// unchanged.
+std::string FormatExact(double x, char decimalSeparator = '.');
+
 // The most decimals a number text shows; a hand-edited options file may ask for more.
 inline constexpr int MaxDecimals = 99;
 

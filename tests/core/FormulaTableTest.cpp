@@ -33,6 +33,18 @@ TEST(FormulaTable, CsvTextReadsBackAsTyped)
     }
 }
 
+// Values that need 16 or 17 digits (a fitted b, a p3 just below its range's P_from) read back
+// exactly: 15 digits would move b, and would round p3 up to P_from, which the reader refuses.
+TEST(FormulaTable, ValuesBeyondFifteenDigitsReadBackExactly)
+{
+    const char *csv = "P_from,P_to,A_p1,A_p2,A_p3,b_p1,b_p2,b_p3,n_p1,n_p2,n_p3\r\n"
+                      "1,10,7025,2921,0.5,20.94,0.01,0.9999999999999999,0.6235,0.0334,0.1\r\n"
+                      "10,100,11830,3134,8,2.4444444444444445E30,4.435,6,0.6941,0.0144,4\r\n";
+    const TStormFormula formula = ReadFormulaCsv(csv, true, "f.csv");
+    EXPECT_EQ(FormulaCsvText(formula), csv);
+    EXPECT_EQ(ReadFormulaCsv(FormulaCsvText(formula), true, "f.csv"), formula);
+}
+
 TEST(FormulaTable, SpreadsheetPasteWithTabsBlankLinesAndTrailingCells)
 {
     const TStormFormula formula =

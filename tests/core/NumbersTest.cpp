@@ -48,6 +48,25 @@ TEST(FormatGeneral, ShortestTextWithFifteenDigitsAndItsThresholds)
     EXPECT_EQ(FormatGeneral(-HUGE_VAL), "-INF");
 }
 
+TEST(FormatExact, TypedNumbersStayAsTypedAndOthersReadBack)
+{
+    const GeneralCase cases[] = {
+        {9.5981, '.', "9.5981"},
+        {0.4, ',', "0,4"},
+        {1e15, '.', "1E15"},
+        {1.5e-7, '.', "1.5E-7"},
+        {0.1 + 0.2, '.', "0.30000000000000004"},
+        {1.0 / 3, '.', "0.3333333333333333"},
+        {9999999999999999.0, '.', "1E16"},
+        {2.4444444444444445e30, '.', "2.4444444444444445E30"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FormatExact(c.value, c.separator), c.text) << c.text;
+        EXPECT_EQ(ParseFloat(c.text, c.separator), c.value) << c.text;
+    }
+    EXPECT_EQ(FormatExact(HUGE_VAL), "INF");
+}
+
 struct FixedCase {
     double value;
     int decimals;
