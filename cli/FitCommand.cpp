@@ -8,6 +8,7 @@
 #include "cli/CliOptions.h"
 #include "core/DesignStorm.h"
 #include "core/FileIO.h"
+#include "core/FittedFormula.h"
 #include "core/FitReport.h"
 #include "core/FormulaCompilation.h"
 #include "core/FormulaLimits.h"
@@ -46,7 +47,9 @@ const char *FitUsageText()
            "                      P,A,b,n; P_from,P_to,A_p1,...,n_p3)\n"
            "  --errors FILE       per P: P, X (mm/min), U (%), the pointwise relative RMS error (%),\n"
            "                      then the means over the P range\n"
-           "  --model-out FILE    the total formula as a rain model file (P=2, T=120, r=0.4)\n"
+           "  --model-out FILE    the fitted formula as a rain model file (T=120, r=0.4, P=2 where the\n"
+           "                      formula has it, else its lowest P); with --form all the total\n"
+           "                      formula, or each form where the name holds {form}\n"
            "  --report FILE       the printed report as a text file\n"
            "  --lang L            zh or en, as for the storm\n"
            "  --help              show this text\n"
@@ -142,9 +145,6 @@ TFitOptions ParseFitArguments(const std::vector<std::string> &args, TLanguage lo
         if (options.allForms && !path->empty() && path->find(FormSlot) == std::string::npos)
             throw UsageError(std::string("option ") + option +
                              ": with --form all the file name needs {form}, which becomes total, per-period or interval");
-    const auto &forms = options.request.forms;
-    if (!options.modelOut.empty() && std::find(forms.begin(), forms.end(), TFitForm::Total) == forms.end())
-        throw UsageError("option --model-out: a rain model file holds the total formula; use --form total or all");
     std::string extension = options.reportOut.substr(std::min(options.reportOut.size(), options.reportOut.find_last_of('.')));
     for (char &ch : extension)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -160,15 +160,17 @@ std::string PathForForm(std::string pattern, TFitForm form)
     return pattern;
 }
 
-// The total formula on the start-up model's storm (P = 2, T = 120, r = 0.4).
-std::string RainModelOf(const TTotalFormula &formula, bool qForm, const std::string &path, TLanguage language)
+// The fitted form on the start-up model's storm (T = 120, r = 0.4; UseFittedFormula's P).
+std::string RainModelOf(const TFormulaCompilation &compilation, TFitForm form, bool qForm, const std::string &path,
+                        TLanguage language)
 {
     TExpressionObject model;
-    WriteStartUpModel(model);
-    WriteTotalFormula(formula, model);
     TDesignStormSettings settings;
-    settings.qForm = qForm;
-    settings.aq = qForm ? formula.a1MmPerMin * QFactor : 0;
+    try {
+        UseFittedFormula(compilation, form, qForm, model, settings);
+    } catch (const FormulaError &error) {
+        throw UsageError("option --model-out: " + path + ": " + MessageText(error.message(), language));
+    }
     if (const auto problem = FormulaInputProblem(model, settings))
         throw UsageError("option --model-out: " + path + ": " + MessageText(problem->message, language));
     return RainModelFileText(model, '.', settings);
@@ -188,10 +190,14 @@ int RunFit(const TFitOptions &options)
         if (!options.errorsOut.empty())
             outputs.emplace_back(PathForForm(options.errorsOut, fitted.form),
                                  FitAccuracyCsv(fitted.accuracy, options.language));
+        // A model name without {form} takes the total formula, or the one form fitted.
+        const bool oneModel = options.modelOut.find(FormSlot) == std::string::npos;
+        if (!options.modelOut.empty() &&
+            (!oneModel || fitted.form == TFitForm::Total || compilation.fitted.size() == 1)) {
+            const std::string path = PathForForm(options.modelOut, fitted.form);
+            outputs.emplace_back(path, RainModelOf(compilation, fitted.form, options.qForm, path, options.language));
+        }
     }
-    if (!options.modelOut.empty())
-        outputs.emplace_back(options.modelOut,
-                             RainModelOf(*compilation.total, options.qForm, options.modelOut, options.language));
     if (!options.reportOut.empty())
         outputs.emplace_back(options.reportOut, report);
     std::vector<TFileWrite> writes;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FittedFormula.h"
+#include "core/FormulaTable.h"
 #include "core/IntensityUnit.h"
 #include "core/Numbers.h"
 #include "core/OutputTexts.h"
@@ -210,42 +212,9 @@ std::string CsvLine(const std::vector<std::string> &cells)
 
 } // namespace
 
-std::string TotalFormulaCsv(const TTotalFormula &formula, bool qForm)
-{
-    return CsvLine({"A1", "C", "b", "n", "log"}) +
-           CsvLine({FormatGeneral(formula.a1MmPerMin * (qForm ? QFactor : 1)), FormatGeneral(formula.c),
-                    FormatGeneral(formula.bMin), FormatGeneral(formula.n), formula.log == TReturnPeriodLog::Lg ? "lg" : "ln"});
-}
-
-std::string PeriodLinesCsv(const std::vector<TPeriodLine> &lines, bool qForm)
-{
-    std::string out = CsvLine({"P", "A", "b", "n"});
-    for (const TPeriodLine &line : lines)
-        out += CsvLine({FormatGeneral(line.returnPeriodYears), FormatGeneral(line.line.aMmPerMin * (qForm ? QFactor : 1)),
-                        FormatGeneral(line.line.bMin), FormatGeneral(line.line.n)});
-    return out;
-}
-
-std::string IntervalFormulaCsv(const TIntervalFormula &formula, bool qForm)
-{
-    const double factor = qForm ? QFactor : 1;
-    std::string out = CsvLine({"P_from", "P_to", "A_p1", "A_p2", "A_p3", "b_p1", "b_p2", "b_p3", "n_p1", "n_p2", "n_p3"});
-    for (const TIntervalRange &range : formula.ranges)
-        out += CsvLine({FormatGeneral(range.fromYears), FormatGeneral(range.toYears), FormatGeneral(range.a.p1 * factor),
-                        FormatGeneral(range.a.p2 * factor), FormatGeneral(range.a.p3), FormatGeneral(range.b.p1),
-                        FormatGeneral(range.b.p2), FormatGeneral(range.b.p3), FormatGeneral(range.n.p1),
-                        FormatGeneral(range.n.p2), FormatGeneral(range.n.p3)});
-    return out;
-}
-
 std::string FittedFormulaCsv(const TFormulaCompilation &compilation, TFitForm form, bool qForm)
 {
-    switch (form) {
-    case TFitForm::Total: return TotalFormulaCsv(*compilation.total, qForm);
-    case TFitForm::PerPeriod: return PeriodLinesCsv(compilation.lines, qForm);
-    case TFitForm::Interval: return IntervalFormulaCsv(*compilation.interval, qForm);
-    }
-    return {};
+    return FormulaCsvText(FittedStormFormula(compilation, form, qForm));
 }
 
 std::string FitAccuracyCsv(const TFitAccuracy &accuracy, TLanguage language)

@@ -11,13 +11,9 @@
 
 namespace hyetra {
 
-// The formula's CSV, CR LF after every line; A, A1 and A's p1 and p2 in mm/min, or in
-// L/(s·hm²) (times 167) in q form. Values with 15 significant digits, so that the formula read
-// back is the one fitted.
-std::string TotalFormulaCsv(const TTotalFormula &formula, bool qForm);
-std::string PeriodLinesCsv(const std::vector<TPeriodLine> &lines, bool qForm);
-std::string IntervalFormulaCsv(const TIntervalFormula &formula, bool qForm);
-// The CSV of the form asked for, which the compilation must hold.
+// The fitted form's CSV (FormulaCsvText), which --formula reads back as the formula fitted; A,
+// A1 and A's p1 and p2 in mm/min, or in L/(s·hm²) (times 167) in q form. The compilation must
+// hold the form.
 std::string FittedFormulaCsv(const TFormulaCompilation &compilation, TFitForm form, bool qForm);
 
 // One row per P that the form covers (P, X in mm/min, U in %, the pointwise relative RMS error

@@ -8,6 +8,7 @@
 
 #include "CliRun.h"
 #include "core/FileIO.h"
+#include "core/FormulaTable.h"
 #include "core/Numbers.h"
 #include "core/RainModelFile.h"
 
@@ -40,14 +41,15 @@ std::string Read(const std::string &path)
 }
 
 // Beijing's q = 2001(1 + 0.811·lgP)/(t + 8)^0.711 as i, q or depth.
-std::string BeijingTable(const std::string &values = "i")
+std::string BeijingTable(const std::string &values = "i",
+                         const std::vector<double> &returnPeriods = {1, 2, 3, 5, 10, 20, 30, 50, 100})
 {
     const double durations[] = {5, 10, 15, 20, 30, 45, 60, 90, 120, 150, 180};
     std::string text = "P";
     for (const double t : durations)
         text += "," + FormatGeneral(t);
     text += "\n";
-    for (const double p : {1.0, 2.0, 3.0, 5.0, 10.0, 20.0, 30.0, 50.0, 100.0}) {
+    for (const double p : returnPeriods) {
         text += FormatGeneral(p);
         for (const double t : durations) {
             const double i = 2001 / 167.0 * (1 + 0.811 * std::log10(p)) / std::pow(t + 8, 0.711);
@@ -119,7 +121,7 @@ TEST_F(FitCli, QFormAndLnAndEveryForm)
     WriteFileWhole(Path("table.csv"), BeijingTable());
     const CliRun run = RunCli("fit --pit " + Path("table.csv") + " --log ln --q-form --P-range all --formula-out " +
                               Path("city-{form}.csv") + " --errors " + Path("errors-{form}.csv") + " --model-out " +
-                              Path("city.txt") + " --report " + Path("report.txt"));
+                              Path("city-{form}.txt") + " --report " + Path("report.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Read(Path("report.txt")), run.out);
     EXPECT_NE(run.out.find("总公式（lnP，拟合全部重现期）："), std::string::npos) << run.out;
@@ -149,10 +151,45 @@ TEST_F(FitCli, QFormAndLnAndEveryForm)
 
     TExpressionObject model;
     TDesignStormSettings settings;
-    OpenRainModelFile(Path("city.txt"), model, '.', &settings);
+    OpenRainModelFile(Path("city-total.txt"), model, '.', &settings);
     EXPECT_TRUE(settings.qForm);
     EXPECT_NEAR(settings.aq, 2001, 1e-3);
     EXPECT_EQ(model.LG_LN, 1);
+    EXPECT_FALSE(settings.formula);
+
+    // The other forms' models hold the formula as fitted, to the last digit, at P = 2.
+    for (const char *form : {"per-period", "interval"}) {
+        OpenRainModelFile(Path(std::string("city-") + form + ".txt"), model, '.', &settings);
+        ASSERT_TRUE(settings.formula) << form;
+        EXPECT_EQ(*settings.formula, ReadFormulaCsv(Read(Path(std::string("city-") + form + ".csv")), true, "f.csv"))
+            << form;
+        EXPECT_EQ(model.Storm_RepeatYear, 2) << form;
+        EXPECT_TRUE(settings.qForm) << form;
+        EXPECT_NEAR(settings.aq, 2001 * (1 + 0.811 * std::log10(2)), 0.5) << form;
+        EXPECT_NEAR(model.b, 8, 1e-3) << form;
+    }
+}
+
+TEST_F(FitCli, PerPeriodModelWithoutTwoYearsTakesItsLowestReturnPeriod)
+{
+    WriteFileWhole(Path("table.csv"), BeijingTable("i", {3, 5, 10, 20}));
+    const CliRun run = RunCli("fit --pit " + Path("table.csv") + " --form per-period --P-range all --model-out " +
+                              Path("city.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TExpressionObject model;
+    TDesignStormSettings settings;
+    OpenRainModelFile(Path("city.txt"), model, '.', &settings);
+    EXPECT_EQ(model.Storm_RepeatYear, 3);
+    EXPECT_NEAR(model.a1, 2001 / 167.0 * (1 + 0.811 * std::log10(3)), 1e-5);
+    EXPECT_EQ(model.c, 0);
+
+    // Every form fitted and a name without {form}: the total formula, as before the other forms had models.
+    WriteFileWhole(Path("table.csv"), BeijingTable());
+    ASSERT_EQ(RunCli("fit --pit " + Path("table.csv") + " --P-range all --model-out " + Path("all.txt")).exitCode, 0);
+    OpenRainModelFile(Path("all.txt"), model, '.', &settings);
+    EXPECT_FALSE(settings.formula);
+    EXPECT_EQ(model.Storm_RepeatYear, 2);
+    EXPECT_NEAR(model.c, 0.811, 1e-6);
 }
 
 TEST_F(FitCli, RefusalsWriteNothing)
@@ -194,8 +231,6 @@ TEST_F(FitCli, RefusalsWriteNothing)
         {"fit" + table + " --formula-out " + Path("new.csv"), 2,
          "hyetra-cli fit: option --formula-out: with --form all the file name needs {form}, which becomes total, "
          "per-period or interval\n"},
-        {"fit" + table + " --form interval --model-out " + Path("new.txt") + outputs, 2,
-         "hyetra-cli fit: option --model-out: a rain model file holds the total formula; use --form total or all\n"},
         {"fit" + table + " --report " + Path("new.DOCX") + outputs, 2,
          "hyetra-cli fit: option --report: the report is written as text (.txt); a Word report is not built yet\n"},
         {"fit" + table + " --lang fr" + outputs, 2, "hyetra-cli fit: option --lang: 'fr' is not zh or en\n"},
