@@ -94,6 +94,7 @@ protected:
     void Show()
     {
         form->show();
+        form->activateWindow();
         QApplication::processEvents();
     }
 
@@ -301,7 +302,7 @@ TEST_F(FormulaFormsDialogTest, ARefusedCellIsNamedByRowAndColumnTakesTheCursorAn
         const QModelIndex current = form->FormulaTable->View->currentIndex();
         EXPECT_EQ(current.row(), c.row);
         EXPECT_EQ(current.column(), Table().columnOf(c.column));
-        EXPECT_TRUE(form->FormulaTable->View->hasFocus());
+        EXPECT_EQ(form->focusWidget(), form->FormulaTable->View);
         EXPECT_EQ(settings, settingsBefore);
         EXPECT_EQ(Fields(model), modelBefore);
         form->hide();
@@ -317,7 +318,7 @@ TEST_F(FormulaFormsDialogTest, APeriodOrADurationTheFormulaLacksIsRefusedAtItsFi
         const char *message;
     };
     const std::vector<Case> cases{
-        {"2,3", "120", "EditRepeatYear", "P=3年"},
+        {"2,3", "120", "EditRepeatYear", "P=3年在公式中没有一行"},
         {"2", "2000", "EditStormTime", "2000"},
     };
     for (const Case &c : cases) {
@@ -330,7 +331,7 @@ TEST_F(FormulaFormsDialogTest, APeriodOrADurationTheFormulaLacksIsRefusedAtItsFi
         form->EditStormTime->setText(QString::fromLatin1(c.duration));
         form->ButtonOK->click();
         ASSERT_EQ(desktop.messages.size(), 1);
-        EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromLatin1(c.message)))
+        EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8(c.message)))
             << desktop.messages[0].text.toStdString();
         EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit *>(QString::fromLatin1(c.field)));
         EXPECT_EQ(settings, settingsBefore);
