@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -20,6 +21,8 @@ namespace hyetra {
 namespace {
 
 QString Utf8(const std::string &text) { return QString::fromStdString(text); }
+
+constexpr int MinColumnWidth = 58;
 
 } // namespace
 
@@ -135,7 +138,7 @@ TFormulaTableEditor::TFormulaTableEditor(QWidget *parent)
     View = new QTableView(this);
     View->setObjectName(QStringLiteral("View_FormulaTable"));
     View->setModel(Model);
-    View->horizontalHeader()->setDefaultSectionSize(58);
+    View->horizontalHeader()->setDefaultSectionSize(MinColumnWidth);
     View->verticalHeader()->setDefaultSectionSize(20);
     View->setToolTip(tr("从电子表格复制的单元格可用Ctrl+V粘贴；含表头时替换整张表"));
     View->installEventFilter(this);
@@ -158,6 +161,7 @@ TFormulaTableEditor::TFormulaTableEditor(QWidget *parent)
     layout->addWidget(View, 1);
     layout->addLayout(buttons);
 
+    connect(Model, &QAbstractItemModel::modelReset, this, &TFormulaTableEditor::fitColumns);
     connect(Button_AddRow, &QPushButton::clicked, this, [this] {
         // Below the current row, else at the end.
         const QModelIndex current = View->currentIndex();
@@ -251,6 +255,18 @@ void TFormulaTableEditor::switchUnit(const std::vector<std::string> &columns, bo
             Model->setData(index, Utf8(SwitchedFirstParameterText(typed, toQForm, decimalSeparator)), Qt::EditRole);
         }
     }
+}
+
+void TFormulaTableEditor::fitColumns()
+{
+    const bool fits = Model->columnCount() * MinColumnWidth <= View->viewport()->width();
+    View->horizontalHeader()->setSectionResizeMode(fits ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void TFormulaTableEditor::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
 }
 
 bool TFormulaTableEditor::eventFilter(QObject *watched, QEvent *event)

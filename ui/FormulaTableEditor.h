@@ -82,6 +82,11 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Columns share the table's width when they fit in it, else keep their width and scroll.
+    void fitColumns();
 };
 
 } // namespace hyetra
