@@ -216,7 +216,7 @@ int main(int argc, char **argv)
         const std::vector<TIntensityTableRow> intensityRows =
             options.formulaTableFile.empty()
                 ? std::vector<TIntensityTableRow>{}
-                : IntensityTableRows(TotalFormulaIntensity(in.model), ReturnPeriodsOf(in.model, in.settings),
+                : IntensityTableRows(ModelFormulaIntensity(in.model, in.settings), ReturnPeriodsOf(in.model, in.settings),
                                      options.tableDurations);
         if (!options.formulaTableFile.empty())
             outputs.push_back(

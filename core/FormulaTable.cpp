@@ -186,32 +186,44 @@ TFormulaTable FormulaTableOf(const TStormFormula &formula, char decimalSeparator
     return table;
 }
 
+std::optional<TFormulaLayout> FormulaLayoutOf(const std::vector<std::string> &columns)
+{
+    TFormulaLayout layout;
+    std::size_t at = 0;
+    if (!columns.empty() && Lower(columns[0]) == ZoneColumn) {
+        layout.hasZones = true;
+        ++at;
+    }
+    if (columns.size() >= at + 2 && Lower(columns[at]) == FromColumn && Lower(columns[at + 1]) == ToColumn) {
+        layout.hasDurations = true;
+        at += 2;
+    }
+    if (SameNames(columns, at, TotalColumns))
+        layout.form = TFormulaForm::Total;
+    else if (SameNames(columns, at, LinesColumns))
+        layout.form = TFormulaForm::Lines;
+    else if (SameNames(columns, at, IntervalColumns))
+        layout.form = TFormulaForm::Intervals;
+    else
+        return std::nullopt;
+    return layout;
+}
+
 TStormFormula ReadFormulaTable(const TFormulaTable &table, bool qForm, char decimalSeparator)
 {
     TStormFormula formula;
     formula.qForm = qForm;
     const std::vector<std::string> &columns = table.columns;
-    std::size_t at = 0;
-    if (!columns.empty() && Lower(columns[0]) == ZoneColumn) {
-        formula.hasZones = true;
-        ++at;
-    }
-    if (columns.size() >= at + 2 && Lower(columns[at]) == FromColumn && Lower(columns[at + 1]) == ToColumn) {
-        formula.hasDurations = true;
-        at += 2;
-    }
-    if (SameNames(columns, at, TotalColumns))
-        formula.form = TFormulaForm::Total;
-    else if (SameNames(columns, at, LinesColumns))
-        formula.form = TFormulaForm::Lines;
-    else if (SameNames(columns, at, IntervalColumns))
-        formula.form = TFormulaForm::Intervals;
-    else {
+    const std::optional<TFormulaLayout> layout = FormulaLayoutOf(columns);
+    if (!layout) {
         std::string header;
         for (const std::string &column : columns)
             header += (header.empty() ? "" : ",") + column;
         throw FormulaTableError({TMessageId::FormulaHeaderUnknown, {header}}, std::nullopt, {});
     }
+    formula.form = layout->form;
+    formula.hasZones = layout->hasZones;
+    formula.hasDurations = layout->hasDurations;
     if (table.rows.empty())
         throw FormulaTableError({TMessageId::FormulaTableEmpty}, std::nullopt, {});
     if (table.rows.size() > MaxFormulaRows)

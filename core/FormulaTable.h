@@ -46,6 +46,14 @@ inline constexpr std::size_t MaxFormulaCsvBytes = 1024 * 1024;
 // The header of a form's layout.
 std::vector<std::string> FormulaColumns(TFormulaForm form, bool hasZones, bool hasDurations);
 
+// The layout a header names, its names compared ignoring case; nothing for another header.
+struct TFormulaLayout {
+    TFormulaForm form = TFormulaForm::Total;
+    bool hasZones = false;
+    bool hasDurations = false;
+};
+std::optional<TFormulaLayout> FormulaLayoutOf(const std::vector<std::string> &columns);
+
 // The formula's table: its header and one row per line, numbers in the general format.
 TFormulaTable FormulaTableOf(const TStormFormula &formula, char decimalSeparator = '.');
 

@@ -68,6 +68,16 @@ TFormulaIntensity TotalFormulaIntensity(const TExpressionObject &model)
     };
 }
 
+TFormulaIntensity ModelFormulaIntensity(const TExpressionObject &model, const TDesignStormSettings &settings)
+{
+    if (!settings.formula)
+        return TotalFormulaIntensity(model);
+    return [formula = *settings.formula, zone = settings.zone](double returnPeriod,
+                                                               double durationMin) -> std::optional<double> {
+        return ResolveFormula(formula, zone, returnPeriod, durationMin).Intensity(returnPeriod, durationMin);
+    };
+}
+
 std::vector<double> ParseDurations(std::string_view text, char decimalSeparator)
 {
     if (text.find(':') != std::string_view::npos)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/DesignStorm.h"
 #include "core/FitAccuracy.h"
 #include "core/RainModel.h"
 #include "core/TextOptions.h"
@@ -18,6 +19,11 @@ namespace hyetra {
 // nothing where the formula has none for that P. The total formula of the model:
 // i = A1(1 + C·L(P))/(t + b)^n.
 TFormulaIntensity TotalFormulaIntensity(const TExpressionObject &model);
+
+// The formula of the model and its settings: the settings' formula in its own form (lines,
+// ranges, the part whose durations hold t) at their zone, else the model's total formula. A P,
+// a t or a zone the formula does not hold is thrown as FormulaError with its words.
+TFormulaIntensity ModelFormulaIntensity(const TExpressionObject &model, const TDesignStormSettings &settings);
 
 // The durations the table lists when none are chosen, and the eleven that standards print.
 inline constexpr const char *DefaultTableDurations = "1:180:1";

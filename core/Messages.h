@@ -94,6 +94,7 @@ enum class TMessageId {
     FormulaRowValueCount,
     FormulaRowAt,
     FormulaCellInForm,
+    FormulaRowInForm,
     FormulaLogInvalid,
     FormulaZoneEmpty,
     FormulaNotAbove,

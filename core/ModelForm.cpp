@@ -1,10 +1,12 @@
 #include "core/ModelForm.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "core/FormulaLimits.h"
+#include "core/FormulaModel.h"
 #include "core/IntensityUnit.h"
 #include "core/Numbers.h"
 
@@ -61,9 +63,12 @@ TModelFormTexts ModelFormTexts(const TExpressionObject &model, const TDesignStor
     return texts;
 }
 
-std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, char decimalSeparator,
-                                               TExpressionObject &model, TDesignStormSettings &settings,
-                                               TLanguage language)
+namespace {
+
+// The form's checks, with the total formula's four fields or, given `formula`, without them.
+std::optional<TModelFormProblem> ReadForm(const TModelFormTexts &texts, const TStormFormula *formula,
+                                          const std::string &zone, char decimalSeparator, TExpressionObject &model,
+                                          TDesignStormSettings &settings, TLanguage language)
 {
     const auto refuse = [language](const TMessage &message, std::optional<TModelFormField> focus) {
         return TModelFormProblem{MessageText(message, language), focus};
@@ -83,9 +88,10 @@ std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, cha
         {texts.peakRatio, TModelFormField::PeakRatio, {TMessageId::FormPeakRatioEmpty}},
         {texts.step, TModelFormField::Step, {TMessageId::FormStepEmpty}},
     }};
-    for (const Field &field : fields)
-        if (IsBlank(field.text))
-            return refuse(field.empty, field.field);
+    // A formula table stands in for the first four.
+    for (std::size_t i = formula ? 4 : 0; i < fields.size(); ++i)
+        if (IsBlank(fields[i].text))
+            return refuse(fields[i].empty, fields[i].field);
 
     const TMessage notANumber{TMessageId::FormNotANumber};
     // A peak ratio that is not a number at all is a wrong input like any other, not a range error.
@@ -95,10 +101,11 @@ std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, cha
     if (auto problem = PeakRatioProblem(*r))
         return refuse(*problem, TModelFormField::PeakRatio);
 
-    const std::optional<double> a1 = NumberOf(texts.a1, decimalSeparator);
-    const std::optional<double> c = NumberOf(texts.c, decimalSeparator);
-    const std::optional<double> b = NumberOf(texts.b, decimalSeparator);
-    const std::optional<double> n = NumberOf(texts.n, decimalSeparator);
+    const auto total = [&](const std::string &text) { return formula ? 0.0 : NumberOf(text, decimalSeparator); };
+    const std::optional<double> a1 = total(texts.a1);
+    const std::optional<double> c = total(texts.c);
+    const std::optional<double> b = total(texts.b);
+    const std::optional<double> n = total(texts.n);
     std::optional<std::vector<double>> returnPeriods;
     try {
         returnPeriods = ParseReturnPeriods(texts.returnPeriods, decimalSeparator);
@@ -124,18 +131,60 @@ std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, cha
     read.Storm_Time = *stormTime;
     read.Storm_Percent = *r;
     // A single P is the model's own: the settings keep a list only for a set.
-    const TDesignStormSettings readSettings{
+    TDesignStormSettings readSettings{
         .stepMin = *step,
         .method = texts.method,
         .returnPeriods = returnPeriods->size() > 1 ? *returnPeriods : std::vector<double>{},
         .qForm = texts.qForm,
         .aq = texts.qForm ? *a1 : 0,
     };
-    if (auto problem = FormulaInputProblem(read, readSettings))
-        return refuse(problem->message, FormFieldOf(problem->input));
+    if (formula) {
+        const std::vector<std::string> zones = FormulaZones(*formula);
+        readSettings.formula = *formula;
+        readSettings.zone = std::find(zones.begin(), zones.end(), zone) != zones.end() ? zone : std::string();
+        if (auto problem = FormulaModelProblem(read, readSettings))
+            return refuse(*problem, problem->id == TMessageId::FormulaDurationOutsideParts
+                                        ? TModelFormField::StormTime
+                                        : TModelFormField::ReturnPeriods);
+        ApplyFormulaToModel(read, readSettings);
+    }
+    if (auto problem = FormulaInputProblem(read, readSettings)) {
+        const TModelFormField field = FormFieldOf(problem->input);
+        // The table's own values were checked with it; what is left is about P or the step.
+        const bool hidden = formula && field != TModelFormField::ReturnPeriods && field != TModelFormField::Step;
+        return refuse(problem->message, hidden ? std::nullopt : std::optional(field));
+    }
     model = read;
     settings = readSettings;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TModelFormProblem> ReadModelForm(const TModelFormTexts &texts, char decimalSeparator,
+                                               TExpressionObject &model, TDesignStormSettings &settings,
+                                               TLanguage language)
+{
+    return ReadForm(texts, nullptr, {}, decimalSeparator, model, settings, language);
+}
+
+std::optional<TModelFormProblem> ReadFormulaModelForm(const TModelFormTexts &texts, const TFormulaTable &formula,
+                                                      const std::string &zone, char decimalSeparator,
+                                                      TExpressionObject &model, TDesignStormSettings &settings,
+                                                      TLanguage language)
+{
+    TStormFormula read;
+    try {
+        read = ReadFormulaTable(formula, texts.qForm, decimalSeparator);
+    } catch (const FormulaTableError &e) {
+        // Rows as the form counts them, from 1 under the header, whatever rowLines say.
+        const std::string row = e.row() ? std::to_string(*e.row() + 1) : std::string();
+        const TMessage message = !e.row()             ? e.message()
+                                 : e.column().empty() ? TMessage{TMessageId::FormulaRowInForm, {row}, {e.message()}}
+                                                      : TMessage{TMessageId::FormulaCellInForm, {row, e.column()}, {e.message()}};
+        return TModelFormProblem{MessageText(message, language), std::nullopt, TFormulaCell{e.row(), e.column()}};
+    }
+    return ReadForm(texts, &read, zone, decimalSeparator, model, settings, language);
 }
 
 } // namespace hyetra

@@ -156,6 +156,70 @@
         <source>提示</source>
         <translation>Note</translation>
     </message>
+    <message>
+        <source>公式类型：</source>
+        <translation>Formula type:</translation>
+    </message>
+    <message>
+        <source>总公式</source>
+        <translation>Total formula</translation>
+    </message>
+    <message>
+        <source>单一重现期公式</source>
+        <translation>Per-P lines</translation>
+    </message>
+    <message>
+        <source>重现期区间公式</source>
+        <translation>Interval formulas</translation>
+    </message>
+    <message>
+        <source>每个重现期一行：A、b、n</source>
+        <translation>One line per return period: A, b, n</translation>
+    </message>
+    <message>
+        <source>重现期区间内A、b、n各为p1 + p2·ln(P − p3)</source>
+        <translation>Within each range of P, A, b and n are each p1 + p2·ln(P − p3)</translation>
+    </message>
+    <message>
+        <source>分区</source>
+        <translation>Zones</translation>
+    </message>
+    <message>
+        <source>公式表加分区列（zone）：一个文件中多个分区的公式</source>
+        <translation>Adds the zone column: the formulas of several zones in one table</translation>
+    </message>
+    <message>
+        <source>分段</source>
+        <translation>Parts</translation>
+    </message>
+    <message>
+        <source>公式表加历时分段列（t_from、t_to，分钟）：不同历时范围用不同公式</source>
+        <translation>Adds the duration columns t_from, t_to (min): one formula per range of durations</translation>
+    </message>
+    <message>
+        <source>导入公式...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>从CSV公式表导入（与hyetra-cli --formula读取的文件相同）</source>
+        <translation>Imports a formula CSV (the file hyetra-cli --formula reads)</translation>
+    </message>
+    <message>
+        <source>导入公式表</source>
+        <translation>Import formula table</translation>
+    </message>
+    <message>
+        <source>公式表(*.csv)</source>
+        <translation>Formula tables (*.csv)</translation>
+    </message>
+    <message>
+        <source>所有文件(*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>hyetra::TFormFormulaFit</name>
@@ -213,7 +277,7 @@
     </message>
     <message>
         <source>单一重现期公式</source>
-        <translation>Per-return-period lines</translation>
+        <translation>Per-P lines</translation>
     </message>
     <message>
         <source>重现期区间公式</source>
@@ -700,6 +764,10 @@ Install one for this kind of file, or open it yourself.</translation>
         <source>暴雨强度查算表.csv</source>
         <translation>Storm intensity table.csv</translation>
     </message>
+    <message>
+        <source> 暴雨强度公式</source>
+        <translation> Storm intensity formula</translation>
+    </message>
 </context>
 <context>
     <name>hyetra::TFormIntensityTable</name>
@@ -868,14 +936,33 @@ Install one for this kind of file, or open it yourself.</translation>
     </message>
 </context>
 <context>
-    <name>hyetra::TIntensityDurationChart</name>
+    <name>hyetra::TFormulaPanel</name>
     <message>
-        <source>降雨历时t(min)</source>
-        <translation>Duration t (min)</translation>
+        <source>分区：</source>
+        <translation>Zone:</translation>
     </message>
     <message>
-        <source>降雨强度i(%1)</source>
-        <translation>Intensity i (%1)</translation>
+        <source>公式的分区：每场降雨取该分区的公式</source>
+        <translation>The formula&apos;s zone: every storm takes this zone&apos;s formula</translation>
+    </message>
+    <message>
+        <source>所显示的降雨所用的分区、历时分段、重现期公式及其A、b、n</source>
+        <translation>The zone, duration part and line or range of P the storm shown used, with its A, b and n</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TFormulaTableEditor</name>
+    <message>
+        <source>从电子表格复制的单元格可用Ctrl+V粘贴；含表头时替换整张表</source>
+        <translation>Paste cells copied from a spreadsheet with Ctrl+V; a paste that starts with the header row replaces the whole table</translation>
+    </message>
+    <message>
+        <source>添加行</source>
+        <translation>Add row</translation>
+    </message>
+    <message>
+        <source>删除行</source>
+        <translation>Remove row</translation>
     </message>
 </context>
 <context>
@@ -903,6 +990,17 @@ Install one for this kind of file, or open it yourself.</translation>
     <message>
         <source>按住拖动调整位置</source>
         <translation>Drag to move</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TIntensityDurationChart</name>
+    <message>
+        <source>降雨历时t(min)</source>
+        <translation>Duration t (min)</translation>
+    </message>
+    <message>
+        <source>降雨强度i(%1)</source>
+        <translation>Intensity i (%1)</translation>
     </message>
 </context>
 <context>

@@ -3,9 +3,12 @@
 #include "chart/InterfaceLanguage.h"
 
 #include "core/FormulaFormSwitch.h"
+#include "core/FormulaTable.h"
 #include "core/ModelForm.h"
+#include "ui/FormulaTableEditor.h"
 #include "ui/Seams.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -30,8 +33,12 @@ namespace hyetra {
 namespace {
 
 constexpr int ClientWidth = 414;
-constexpr int ClientHeight = 279;
-constexpr int BevelHeight = 233;
+constexpr int ClientHeight = 307;
+constexpr int BevelHeight = 261;
+constexpr int FormulaBoxHeight = 103;
+// What the formula table adds to the dialog in place of the equation.
+constexpr int TableExtraWidth = 300;
+constexpr int TableExtraHeight = 150;
 
 // The formula strip inside the group box, and its rows: the big fraction's bar lies between
 // the upper row and the lower row, and everything else on the line is centred on that bar.
@@ -140,7 +147,7 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
 
     GroupBox_Formula = new QGroupBox(tr("暴雨强度公式"), Bevel1);
     GroupBox_Formula->setObjectName(QStringLiteral("GroupBox_Formula"));
-    GroupBox_Formula->setGeometry(8, 8, 383, 103);
+    GroupBox_Formula->setGeometry(8, 8, 383, FormulaBoxHeight);
 
     auto *strip = new QWidget(GroupBox_Formula);
     strip->setObjectName(QStringLiteral("Panel_Formula"));
@@ -244,6 +251,45 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
         Edit_a1->setText(QString::fromStdString(
             SwitchedFirstParameterText(Edit_a1->text().toStdString(), index == 1, DecimalSeparator_)));
         Edit_a1->setCursorPosition(0); // a long number shows its leading digits
+        // So does the table's: A and A1, and both of A's coefficients p1 + p2·ln(P − p3).
+        FormulaTable->switchUnit({"A1", "A", "A_p1", "A_p2"}, index == 1, DecimalSeparator_);
+    });
+
+    // The form the formula is published in, and its table.
+    SpeedButton_FormulaType = CaptionTile(Bevel1, "SpeedButton_FormulaType", tr("公式类型："), 14, 230);
+    ComboBox_FormulaType = new QComboBox(Bevel1);
+    ComboBox_FormulaType->setObjectName(QStringLiteral("ComboBox_FormulaType"));
+    ComboBox_FormulaType->addItem(tr("总公式"), static_cast<int>(TFormulaForm::Total));
+    ComboBox_FormulaType->addItem(tr("单一重现期公式"), static_cast<int>(TFormulaForm::Lines));
+    ComboBox_FormulaType->addItem(tr("重现期区间公式"), static_cast<int>(TFormulaForm::Intervals));
+    ComboBox_FormulaType->setItemData(1, tr("每个重现期一行：A、b、n"), Qt::ToolTipRole);
+    ComboBox_FormulaType->setItemData(2, tr("重现期区间内A、b、n各为p1 + p2·ln(P − p3)"), Qt::ToolTipRole);
+    ComboBox_FormulaType->setGeometry(122, 230, std::max(120, ComboBox_FormulaType->sizeHint().width()), 22);
+    CheckBox_Zones = new QCheckBox(tr("分区"), Bevel1);
+    CheckBox_Zones->setObjectName(QStringLiteral("CheckBox_Zones"));
+    CheckBox_Zones->setToolTip(tr("公式表加分区列（zone）：一个文件中多个分区的公式"));
+    CheckBox_Parts = new QCheckBox(tr("分段"), Bevel1);
+    CheckBox_Parts->setObjectName(QStringLiteral("CheckBox_Parts"));
+    CheckBox_Parts->setToolTip(tr("公式表加历时分段列（t_from、t_to，分钟）：不同历时范围用不同公式"));
+    {
+        const int left = ComboBox_FormulaType->geometry().right() + 8;
+        CheckBox_Zones->setGeometry(left, 230, CheckBox_Zones->sizeHint().width(), 22);
+        CheckBox_Parts->setGeometry(CheckBox_Zones->geometry().right() + 6, 230, CheckBox_Parts->sizeHint().width(), 22);
+    }
+    FormulaTable = new TFormulaTableEditor(GroupBox_Formula);
+    FormulaTable->hide();
+    connect(ComboBox_FormulaType, &QComboBox::activated, this, [this] {
+        TotalAsTable_ = false;
+        placeFormulaTable();
+    });
+    for (QCheckBox *box : {CheckBox_Zones, CheckBox_Parts})
+        connect(box, &QCheckBox::clicked, this, [this] { placeFormulaTable(); });
+    connect(FormulaTable, &TFormulaTableEditor::layoutPasted, this, [this](const TFormulaLayout &layout) {
+        ComboBox_FormulaType->setCurrentIndex(ComboBox_FormulaType->findData(static_cast<int>(layout.form)));
+        CheckBox_Zones->setChecked(layout.hasZones);
+        CheckBox_Parts->setChecked(layout.hasDurations);
+        TotalAsTable_ = layout.form == TFormulaForm::Total;
+        placeFormulaTable();
     });
 
     // Typed keys go through the key filter; the validators stop the same characters from
@@ -271,7 +317,76 @@ TFormAddNewRainModel::TFormAddNewRainModel(TExpressionObject &RainModel, TDesign
     ButtonCancle->setGeometry(229, ClientHeight - 31, 75, 25);
     connect(ButtonCancle, &QPushButton::clicked, this, &TFormAddNewRainModel::ButtonCancleClick);
 
+    Button_ImportFormula = new QPushButton(tr("导入公式..."), this);
+    Button_ImportFormula->setObjectName(QStringLiteral("Button_ImportFormula"));
+    Button_ImportFormula->setToolTip(tr("从CSV公式表导入（与hyetra-cli --formula读取的文件相同）"));
+    Button_ImportFormula->setAutoDefault(false);
+    Button_ImportFormula->setGeometry(8, ClientHeight - 31, std::min(96, Button_ImportFormula->sizeHint().width()), 25);
+    connect(Button_ImportFormula, &QPushButton::clicked, this, [this] {
+        TFileDialogSetup setup;
+        setup.title = tr("导入公式表");
+        setup.filters = {{tr("公式表(*.csv)"), QStringLiteral("*.csv")}, {tr("所有文件(*.*)"), QStringLiteral("*")}};
+        const TFileDialogResult chosen = Desktop_.openFile(this, setup);
+        if (!chosen.path.trimmed().isEmpty())
+            ImportFormulaFile(chosen.path);
+    });
+
+    for (QObject *child : Bevel1->children())
+        if (auto *widget = qobject_cast<QWidget *>(child); widget && widget != GroupBox_Formula)
+            BelowFormula_.emplace_back(widget, widget->geometry());
+    for (QWidget *widget : {static_cast<QWidget *>(ButtonOK), static_cast<QWidget *>(ButtonCancle),
+                            static_cast<QWidget *>(Button_ImportFormula)})
+        BelowFormula_.emplace_back(widget, widget->geometry());
+
     FormCreate();
+}
+
+bool TFormAddNewRainModel::IsFormulaTableShown() const
+{
+    return ComboBox_FormulaType->currentData().toInt() != static_cast<int>(TFormulaForm::Total) ||
+           CheckBox_Zones->isChecked() || CheckBox_Parts->isChecked() || TotalAsTable_;
+}
+
+void TFormAddNewRainModel::placeFormulaTable()
+{
+    const bool table = IsFormulaTableShown();
+    if (table)
+        FormulaTable->setFormulaLayout({static_cast<TFormulaForm>(ComboBox_FormulaType->currentData().toInt()),
+                                        CheckBox_Zones->isChecked(), CheckBox_Parts->isChecked()});
+    const int wider = table ? TableExtraWidth : 0;
+    const int taller = table ? TableExtraHeight : 0;
+    FormulaStrip_->setVisible(!table);
+    FormulaTable->setVisible(table);
+    setFixedSize(ClientWidth + wider, ClientHeight + taller);
+    Bevel1->setGeometry(8, 8, 398 + wider, BevelHeight + taller);
+    GroupBox_Formula->setGeometry(8, 8, 383 + wider, FormulaBoxHeight + taller);
+    FormulaTable->setGeometry(7, 18, 369 + wider, FormulaBoxHeight + taller - 24);
+    // The OK and Cancel buttons stay centred; the rest keeps its place below the formula.
+    for (const auto &[widget, place] : BelowFormula_) {
+        const bool centred = widget == ButtonOK || widget == ButtonCancle;
+        widget->setGeometry(place.translated(centred ? wider / 2 : 0, taller));
+    }
+}
+
+void TFormAddNewRainModel::ImportFormulaFile(const QString &path)
+{
+    const bool qForm = ComboBox_FormulaForm->currentIndex() == 1;
+    TStormFormula formula;
+    try {
+        formula = OpenFormulaCsv(path.toStdString(), qForm);
+    } catch (const THyetraError &e) {
+        Desktop_.error(this, QString::fromStdString(MessageText(e.message(), InterfaceLanguage())), tr("错误"));
+        return;
+    } catch (const std::exception &e) {
+        Desktop_.error(this, QString::fromStdString(e.what()), tr("错误"));
+        return;
+    }
+    ComboBox_FormulaType->setCurrentIndex(ComboBox_FormulaType->findData(static_cast<int>(formula.form)));
+    CheckBox_Zones->setChecked(formula.hasZones);
+    CheckBox_Parts->setChecked(formula.hasDurations);
+    TotalAsTable_ = formula.form == TFormulaForm::Total;
+    FormulaTable->setTable(FormulaTableOf(formula, DecimalSeparator_));
+    placeFormulaTable();
 }
 
 void TFormAddNewRainModel::placeFormula(bool qForm)
@@ -346,6 +461,15 @@ void TFormAddNewRainModel::FormShow()
     EditStormPercent->setText(text(texts.peakRatio));
     EditStep->setText(text(texts.step));
     ComboBox_Method->setCurrentIndex(ComboBox_Method->findData(static_cast<int>(texts.method)));
+    // A formula of the model's own shows in its own form, so that OK keeps it as it is.
+    const TStormFormula *formula = Settings_.formula ? &*Settings_.formula : nullptr;
+    ComboBox_FormulaType->setCurrentIndex(
+        ComboBox_FormulaType->findData(static_cast<int>(formula ? formula->form : TFormulaForm::Total)));
+    CheckBox_Zones->setChecked(formula && formula->hasZones);
+    CheckBox_Parts->setChecked(formula && formula->hasDurations);
+    TotalAsTable_ = formula && formula->form == TFormulaForm::Total;
+    FormulaTable->setTable(formula ? FormulaTableOf(*formula, DecimalSeparator_) : TFormulaTable{});
+    placeFormulaTable();
 }
 
 void TFormAddNewRainModel::showEvent(QShowEvent *event)
@@ -397,12 +521,17 @@ void TFormAddNewRainModel::ButtonOKClick()
         .method = static_cast<TStormMethod>(ComboBox_Method->currentData().toInt()),
         .qForm = ComboBox_FormulaForm->currentIndex() == 1,
     };
-    const std::optional<TModelFormProblem> problem = ReadModelForm(texts, DecimalSeparator_, RainModel_, Settings_, InterfaceLanguage());
+    const std::optional<TModelFormProblem> problem =
+        IsFormulaTableShown() ? ReadFormulaModelForm(texts, FormulaTable->table(), Settings_.zone, DecimalSeparator_,
+                                                     RainModel_, Settings_, InterfaceLanguage())
+                              : ReadModelForm(texts, DecimalSeparator_, RainModel_, Settings_, InterfaceLanguage());
     if (!problem) {
         accept();
         return;
     }
     Desktop_.information(this, QString::fromStdString(problem->message), tr("提示"));
+    if (problem->cell)
+        FormulaTable->showCell(problem->cell->row.value_or(0), problem->cell->column);
     if (problem->focus) {
         const std::array<QLineEdit *, 8> edits{Edit_a1, Edit_c, Edit_b, Edit_n, EditRepeatYear,
                                                EditStormTime, EditStormPercent, EditStep};

@@ -1,15 +1,22 @@
 // The new rain model dialog: the storm-intensity formula laid out as an equation whose
 // parameters are edit boxes, the three storm settings below it, and the design-storm settings
-// (step, method, formula form; the return period may be a list). It edits the window's one
-// rain model and its settings in place: showing it fills the edits from them, OK checks the
-// texts and stores them, Cancel leaves both alone.
+// (step, method, formula form; the return period may be a list). A formula published as per-P
+// lines or interval formulas, or in zones or duration parts, is edited in a table in place of
+// the equation (FormulaTableEditor). It edits the window's one rain model and its settings in
+// place: showing it fills the edits from them, OK checks the texts and stores them, Cancel
+// leaves both alone.
 #pragma once
 
 #include "core/DesignStorm.h"
 #include "core/RainModel.h"
 
 #include <QDialog>
+#include <QRect>
 
+#include <utility>
+#include <vector>
+
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -21,6 +28,7 @@ class QToolButton;
 namespace hyetra {
 
 class TDesktop;
+class TFormulaTableEditor;
 
 class TFormAddNewRainModel : public QDialog {
     Q_OBJECT
@@ -54,6 +62,12 @@ public:
     QToolButton *SpeedButton_FormulaForm;
     QComboBox *ComboBox_FormulaForm; // i in mm/min (index 0), q in L/(s·hm²) (index 1): Edit_a1 is Aq
     QLabel *Label_QFactor;
+    QToolButton *SpeedButton_FormulaType;
+    QComboBox *ComboBox_FormulaType; // 总公式, 单一重现期公式, 重现期区间公式 (TFormulaForm's order)
+    QCheckBox *CheckBox_Zones;       // the table's zone column
+    QCheckBox *CheckBox_Parts;       // the table's t_from, t_to columns
+    TFormulaTableEditor *FormulaTable; // shown in place of the equation (IsFormulaTableShown)
+    QPushButton *Button_ImportFormula; // fills the table from a formula CSV
     QPushButton *ButtonOK;
     QPushButton *ButtonCancle;
 
@@ -68,6 +82,12 @@ public:
     // model's P.
     void ButtonOKClick();
     void ButtonCancleClick();
+    // Reads a formula CSV (the file hyetra-cli --formula reads) into the chooser and the table,
+    // in the form's i or q unit; a refused file changes nothing.
+    void ImportFormulaFile(const QString &path);
+    // Whether OK reads the table: a form other than the total formula, zones or parts, or a
+    // total formula that came as a table.
+    bool IsFormulaTableShown() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -81,6 +101,8 @@ private:
     // Lays the equation out for the i form ("i = q/166.7 = …(mm/min)") or the q form
     // ("q = …(L/(s·hm²))").
     void placeFormula(bool qForm);
+    // The table's layout from the chooser, and the dialog's size with the table or the equation.
+    void placeFormulaTable();
 
     QWidget *FormulaStrip_ = nullptr;
     QWidget *PrefixIForm_ = nullptr;
@@ -92,6 +114,9 @@ private:
     QLabel *OpenT_ = nullptr;
     QLabel *CloseLower_ = nullptr;
     QWidget *ExponentCell_ = nullptr;
+    // What stands below the formula, where it stands beside the equation.
+    std::vector<std::pair<QWidget *, QRect>> BelowFormula_;
+    bool TotalAsTable_ = false;
 
     TDesignStormSettings OwnSettings_; // when the caller gives none
     TExpressionObject &RainModel_;

@@ -29,6 +29,7 @@
 #include "core/CsvEncoding.h"
 #include "core/FileIO.h"
 #include "core/FormulaLimits.h"
+#include "core/FormulaModel.h"
 #include "core/IntensityUnit.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
@@ -50,6 +51,7 @@
 #include "ui/UnitAbout.h"
 #include "ui/UnitAddNewRainModel.h"
 #include "ui/UnitFormulaFit.h"
+#include "ui/FormulaPanel.h"
 #include "ui/UnitOptions.h"
 #include "ui/WindowMemory.h"
 #include "update/HelpLinks.h"
@@ -250,6 +252,9 @@ void TFormHyetra::buildLayout()
     setLayout->addWidget(GridStormSummary);
     PanelStormSet->hide();
     clientLayout->addWidget(PanelStormSet);
+    PanelFormula = new TFormulaPanel(mLanguage, panelClient);
+    PanelFormula->setCaption(captionStrip(tr(" 暴雨强度公式"), PanelFormula));
+    clientLayout->addWidget(PanelFormula);
 
     clientLayout->addWidget(captionStrip(tr(" 雨型数据"), panelClient));
     GridData = new TDataGrid(panelClient);
@@ -289,6 +294,8 @@ void TFormHyetra::buildLayout()
     // A newly published table carries no frame of the one before.
     connect(GridModel, &QAbstractItemModel::modelReset, this, [this] { GridData->setHighlightedRow(-1); });
     connect(ComboBox_ReturnPeriod, &QComboBox::currentIndexChanged, this, [this] { ComboBox_ReturnPeriodChange(); });
+    connect(PanelFormula, &TFormulaPanel::zoneChosen, this,
+            [this](const QString &zone) { Guard([this, zone] { ComboBox_ZoneChange(zone); }); });
     // The panel is as wide as the summary's columns, which fit their texts in the fonts shown.
     connect(GridStormSummary->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         const bool scrolls = GridStormSummary->rowCount() > StormSummaryVisibleRows;
@@ -591,8 +598,12 @@ void TFormHyetra::showStormSet()
         if (hadSelection && storm.returnPeriod == selectedP)
             selected = row;
         const std::vector<std::string> texts = StormSummaryRow(storm, textOptions());
-        for (int column = 0; column < GridStormSummary->columnCount(); ++column)
-            GridStormSummary->setItem(row, column, new QTableWidgetItem(Utf8(texts[static_cast<std::size_t>(column)])));
+        const QString formulaUse = FormulaUseCaption(RainModel, DesignStorm, storm.returnPeriod, mLanguage);
+        for (int column = 0; column < GridStormSummary->columnCount(); ++column) {
+            auto *item = new QTableWidgetItem(Utf8(texts[static_cast<std::size_t>(column)]));
+            item->setToolTip(formulaUse);
+            GridStormSummary->setItem(row, column, item);
+        }
     }
     ComboBox_ReturnPeriod->setCurrentIndex(Storms.empty() ? -1 : selected);
     GridStormSummary->setCurrentCell(Storms.empty() ? -1 : selected, 0);
@@ -602,6 +613,7 @@ void TFormHyetra::showStormSet()
                                      rows * GridStormSummary->verticalHeader()->defaultSectionSize() +
                                      2 * GridStormSummary->frameWidth());
     PanelStormSet->setVisible(Storms.size() > 1);
+    PanelFormula->showFormula(RainModel, DesignStorm, ShownModel().Storm_RepeatYear);
 }
 
 void TFormHyetra::ComboBox_ReturnPeriodChange()
@@ -618,6 +630,22 @@ void TFormHyetra::ComboBox_ReturnPeriodChange()
     RainfallPoints = std::make_shared<TRainfallPoints>(Storms[static_cast<std::size_t>(selected)].Points());
     ShowRainfallPoints();
     WriteChartLabels(*Chart1, ShownModel(), textOptions());
+    PanelFormula->showFormula(RainModel, DesignStorm, ShownModel().Storm_RepeatYear);
+}
+
+void TFormHyetra::ComboBox_ZoneChange(const QString &zone)
+{
+    TExpressionObject model = RainModel;
+    TDesignStormSettings settings = DesignStorm;
+    settings.zone = zone.toStdString();
+    if (const auto problem = FormulaModelProblem(model, settings)) {
+        PanelFormula->showFormula(RainModel, DesignStorm, ShownModel().Storm_RepeatYear);
+        throw THyetraError(*problem);
+    }
+    ApplyFormulaToModel(model, settings);
+    RainModel = model;
+    DesignStorm = settings;
+    RefreshRainModel();
 }
 
 void TFormHyetra::HideSomeSeries(QObject *Sender)
@@ -1135,7 +1163,7 @@ void TFormHyetra::Button_OutputResultClick()
         BuildCalcBook(book, RainModel, textOptions(), chart, *GridModel);
     if (IntensityTableInBook) {
         const std::vector<TIntensityTableRow> rows = IntensityTableRows(
-            TotalFormulaIntensity(RainModel), IntensityTableInBook->returnPeriods, IntensityTableInBook->durations);
+            ModelFormulaIntensity(RainModel, DesignStorm), IntensityTableInBook->returnPeriods, IntensityTableInBook->durations);
         TIntensityDurationChart curves;
         curves.setRows(rows, textOptions());
         curves.setLogLog(IntensityTableInBook->logLog);
@@ -1174,7 +1202,7 @@ void TFormHyetra::IntensityTableClick()
             openForUser(path);
         });
     };
-    TFormIntensityTable form(TotalFormulaIntensity(RainModel), ReturnPeriodsOf(RainModel, DesignStorm), textOptions(),
+    TFormIntensityTable form(ModelFormulaIntensity(RainModel, DesignStorm), ReturnPeriodsOf(RainModel, DesignStorm), textOptions(),
                              mDesktop, saveCsv, IntensityTableInBook, this);
     form.exec();
     IntensityTableInBook = form.bookChoice();

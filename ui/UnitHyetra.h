@@ -35,6 +35,7 @@ namespace hyetra {
 
 class TDataGrid;
 class TDesktop;
+class TFormulaPanel;
 class TFormAddNewRainModel;
 class TRainTableModel;
 class UpdateCheck;
@@ -80,6 +81,9 @@ public:
     // The model as the labels and the file names give it: with the selected storm's P and totals.
     TExpressionObject ShownModel() const;
     void ComboBox_ReturnPeriodChange();
+    // Another zone of the model's formula, all or nothing: a zone without a line or range for
+    // every P is refused with the formula's words.
+    void ComboBox_ZoneChange(const QString &zone);
 
     // Unsaved changes: the model or its settings differ from the file last opened or saved
     // (from the start-up model before either).
@@ -154,6 +158,8 @@ public:
     QWidget *PanelStormSet = nullptr;
     QComboBox *ComboBox_ReturnPeriod = nullptr;
     QTableWidget *GridStormSummary = nullptr;
+    // Shown for a formula of the model's own: the zone chooser and what the storm shown used.
+    TFormulaPanel *PanelFormula = nullptr;
     QAction *menu_Overall_Rainfall = nullptr;
     QAction *menu_Rainfall_Intensity = nullptr;
     QAction *Menu_Save1 = nullptr;

@@ -2,8 +2,10 @@
 // duration lists and their refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
+#include "core/FormulaTable.h"
 #include "core/Hyetograph.h"
 #include "core/IntensityTable.h"
 #include "core/Numbers.h"
@@ -146,4 +148,48 @@ TEST(IntensityTable, AFormulaWithoutAFiniteOrPositiveIntensityIsRefused)
     EXPECT_EQ(refusal([](double, double) { return std::optional<double>(std::numeric_limits<double>::infinity()); }),
               TMessageId::NotFiniteAtMinute);
     EXPECT_EQ(refusal([](double, double) { return std::optional<double>(); }), TMessageId::NoTableIntensity);
+}
+
+// A formula of the model's own: each P takes its own line, each t the part whose durations hold
+// it (the shorter at a shared boundary), in the settings' zone; what the formula lacks is refused
+// with its own words. Values worked by hand from q = A/(t + b)^n, i = q/167.
+TEST(IntensityTable, AModelsFormulaGivesEachPeriodItsLineAndEachDurationItsPart)
+{
+    TDesignStormSettings settings;
+    settings.formula = ReadFormulaCsv("zone,t_from,t_to,P,A,b,n\n"
+                                      "南区,5,120,2,5210,18.5,0.66\n"
+                                      "南区,120,1440,2,6900,25,0.72\n"
+                                      "南区,5,1440,5,8470,21,0.71\n"
+                                      "北区,5,1440,2,6150,19.8,0.68\n",
+                                      true, "test");
+    settings.zone = "南区";
+    const TFormulaIntensity formula = ModelFormulaIntensity(Beijing(), settings);
+    const struct {
+        double P, t, q;
+    } cases[] = {
+        {2, 10, 5210 / std::pow(28.5, 0.66)},
+        {2, 120, 5210 / std::pow(138.5, 0.66)}, // the boundary: the shorter part
+        {2, 180, 6900 / std::pow(205, 0.72)},
+        {5, 180, 8470 / std::pow(201, 0.71)},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(formula(c.P, c.t).value() * QFactor, c.q, 1e-9 * c.q) << c.P << " " << c.t;
+    settings.zone = "北区";
+    EXPECT_NEAR(ModelFormulaIntensity(Beijing(), settings)(2, 10).value() * QFactor, 6150 / std::pow(29.8, 0.68), 1e-9);
+
+    const auto refusal = [&](double P, double t) {
+        try {
+            IntensityTableRows(ModelFormulaIntensity(Beijing(), settings), {P}, {t});
+        } catch (const FormulaError &e) {
+            return e.message().id;
+        }
+        return TMessageId::SystemReason;
+    };
+    EXPECT_EQ(refusal(5, 10), TMessageId::FormulaReturnPeriodNoLine);
+    EXPECT_EQ(refusal(2, 2), TMessageId::FormulaDurationOutsideParts);
+    settings.zone = "西区";
+    EXPECT_EQ(refusal(2, 10), TMessageId::FormulaZoneNotFound);
+
+    // Without a formula of its own, the model's total formula as before.
+    EXPECT_EQ(ModelFormulaIntensity(Beijing(), {})(2, 10), TotalFormulaIntensity(Beijing())(2, 10));
 }

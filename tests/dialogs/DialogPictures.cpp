@@ -1,9 +1,12 @@
 // Renders the new rain model dialog, the options dialog and the main window as the user first
 // sees them, and the main window with a set of design storms, for the documentation and for
 // looking at the layout: hyetra_dialog_pictures [--english] <folder> writes new-rain-model.png,
-// options.png, main-window.png, design-storm-set.png and formula-fit.png (公式编制 with a table of
-// Beijing's formula printed to 3 decimals), in English (the program's font and English catalog)
-// with "-english" before ".png".
+// options.png, main-window.png, design-storm-set.png, formula-fit.png (公式编制 with a table of
+// Beijing's formula printed to 3 decimals), formula-table.png (the new-model dialog with per-P
+// lines in two zones) and formula-zones.png (the window with that formula), in English (the
+// program's font and English catalog) with "-english" before ".png".
+#include "core/FormulaModel.h"
+#include "core/FormulaTable.h"
 #include "core/Options.h"
 #include "core/RainModel.h"
 #include "chart/InterfaceFont.h"
@@ -91,8 +94,26 @@ int main(int argc, char **argv)
     hyetra::TFormFormulaFit fitDialog(desktop, english ? hyetra::TLanguage::English : hyetra::TLanguage::Chinese, '.');
     fitDialog.OpenTable(table.fileName());
 
+    // A southern city's per-P lines in q form, two zones, P = 2 and 5 in 5-minute blocks.
+    const QTemporaryDir zonedConfig;
+    hyetra::TFormHyetra zonedWindow(desktop, zonedConfig.path(), zonedConfig.path());
+    zonedWindow.DesignStorm.formula = hyetra::ReadFormulaCsv("zone,P,A,b,n\n城区,1,3580,16.2,0.62\n城区,2,5210,18.5,0.66\n"
+                                                             "城区,5,8470,21,0.71\n城区,10,11900,24.3,0.75\n"
+                                                             "郊区,1,4020,17.1,0.63\n郊区,2,6150,19.8,0.68\n"
+                                                             "郊区,5,9650,23.4,0.73\n郊区,10,14800,27.5,0.79\n",
+                                                             true, "zones.csv");
+    zonedWindow.DesignStorm.stepMin = 5;
+    zonedWindow.DesignStorm.method = hyetra::TStormMethod::Block;
+    zonedWindow.DesignStorm.returnPeriods = {2, 5};
+    hyetra::ApplyFormulaToModel(zonedWindow.RainModel, zonedWindow.DesignStorm);
+    zonedWindow.RefreshRainModel();
+    hyetra::TExpressionObject zonedModel;
+    hyetra::TFormAddNewRainModel zonedDialog(zonedModel, zonedWindow.DesignStorm, desktop, '.');
+    zonedModel = zonedWindow.RainModel;
+
     const bool ok = Save(rainModelDialog, path("new-rain-model")) && Save(optionsDialog, path("options"))
                     && Save(startWindow, path("main-window")) && Save(window, path("design-storm-set"))
-                    && Save(fitDialog, path("formula-fit"));
+                    && Save(fitDialog, path("formula-fit")) && Save(zonedDialog, path("formula-table"))
+                    && Save(zonedWindow, path("formula-zones"));
     return ok ? 0 : 1;
 }
