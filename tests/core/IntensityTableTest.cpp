@@ -158,8 +158,9 @@ TEST(IntensityTable, AModelsFormulaGivesEachPeriodItsLineAndEachDurationItsPart)
     TDesignStormSettings settings;
     settings.formula = ReadFormulaCsv("zone,t_from,t_to,P,A,b,n\n"
                                       "南区,5,120,2,5210,18.5,0.66\n"
+                                      "南区,5,120,5,8470,21,0.71\n"
                                       "南区,120,1440,2,6900,25,0.72\n"
-                                      "南区,5,1440,5,8470,21,0.71\n"
+                                      "南区,120,1440,5,9900,27,0.75\n"
                                       "北区,5,1440,2,6150,19.8,0.68\n",
                                       true, "test");
     settings.zone = "南区";
@@ -170,7 +171,8 @@ TEST(IntensityTable, AModelsFormulaGivesEachPeriodItsLineAndEachDurationItsPart)
         {2, 10, 5210 / std::pow(28.5, 0.66)},
         {2, 120, 5210 / std::pow(138.5, 0.66)}, // the boundary: the shorter part
         {2, 180, 6900 / std::pow(205, 0.72)},
-        {5, 180, 8470 / std::pow(201, 0.71)},
+        {5, 60, 8470 / std::pow(81, 0.71)},
+        {5, 180, 9900 / std::pow(207, 0.75)},
     };
     for (const auto &c : cases)
         EXPECT_NEAR(formula(c.P, c.t).value() * QFactor, c.q, 1e-9 * c.q) << c.P << " " << c.t;
@@ -185,7 +187,7 @@ TEST(IntensityTable, AModelsFormulaGivesEachPeriodItsLineAndEachDurationItsPart)
         }
         return TMessageId::SystemReason;
     };
-    EXPECT_EQ(refusal(5, 10), TMessageId::FormulaReturnPeriodNoLine);
+    EXPECT_EQ(refusal(3, 10), TMessageId::FormulaReturnPeriodNoLine);
     EXPECT_EQ(refusal(2, 2), TMessageId::FormulaDurationOutsideParts);
     settings.zone = "西区";
     EXPECT_EQ(refusal(2, 10), TMessageId::FormulaZoneNotFound);
