@@ -688,6 +688,9 @@ void TFormHyetra::Menu_FormulaFitClick()
     TExpressionObject model = RainModel;
     WriteTotalFormula(*dialog.ChosenFormula(), model);
     TDesignStormSettings settings = DesignStorm;
+    // The fitted total formula takes the place of a formula table, which would otherwise win.
+    settings.formula.reset();
+    settings.zone.clear();
     if (settings.qForm)
         settings.aq = model.a1 * QFactor;
     if (const auto problem = FormulaInputProblem(model, settings)) {

@@ -16,6 +16,7 @@
 #include "core/RainModelFile.h"
 #include "ui/FormulaPanel.h"
 #include "ui/UnitAddNewRainModel.h"
+#include "ui/UnitFormulaFit.h"
 #include "ui/UnitIntensityTable.h"
 
 namespace hyetra::testing {
@@ -125,6 +126,35 @@ TEST_F(FormulaZoneWindowTest, TheNewModelDialogKeepsTheFormulaOnOk)
     EXPECT_EQ(w.DesignStorm, settings);
     ASSERT_EQ(w.Storms.size(), 2u);
     EXPECT_EQ(w.Storms[1].returnPeriod, 5);
+}
+
+// 公式编制's 用作当前雨型 makes the fitted total formula the model's, in place of the lines.
+TEST_F(FormulaZoneWindowTest, AFittedTotalFormulaReplacesTheFormulaTable)
+{
+    OpenZonedModel({2});
+    TFormHyetra &w = Window();
+    // Beijing's q = 2001(1 + 0.811·lgP)/(t + 8)^0.711 as i, to 3 decimals.
+    QString table = "P,5,10,20,30,60,120\n";
+    for (const double p : {1.0, 2.0, 5.0, 10.0, 50.0, 100.0}) {
+        table += QString::number(p);
+        for (const double t : {5, 10, 20, 30, 60, 120})
+            table += "," + QString::number(2001 / 167.0 * (1 + 0.811 * std::log10(p)) / std::pow(t + 8, 0.711), 'f', 3);
+        table += "\n";
+    }
+    WriteBytes(Path("beijing.csv"), table.toUtf8());
+    WhenModalShows([this](QDialog *dialog) {
+        auto *fit = qobject_cast<TFormFormulaFit *>(dialog);
+        ASSERT_NE(fit, nullptr);
+        fit->OpenTable(Path("beijing.csv"));
+        fit->findChild<QPushButton *>("Button_UseModel")->click();
+    });
+    w.findChild<QAction *>("Menu_FormulaFit")->trigger();
+    EXPECT_TRUE(desktop.messages.isEmpty()) << desktop.messages.front().text.toStdString();
+    EXPECT_FALSE(w.DesignStorm.formula);
+    EXPECT_TRUE(w.DesignStorm.zone.empty());
+    EXPECT_NEAR(w.RainModel.a1, 2001 / 167.0, 0.05);
+    EXPECT_NEAR(w.RainModel.b, 8, 0.1);
+    EXPECT_FALSE(w.PanelFormula->isVisible());
 }
 
 TEST_F(FormulaZoneWindowTest, TheIntensityTableTakesEachPeriodsOwnLine)
