@@ -510,7 +510,8 @@ function download(name: string, content: string | Uint8Array, type: string): voi
     const link = document.createElement('a');
     link.href = url;
     link.download = name;
-    document.body.append(link);
+    // Outside an open modal dialog the page is inert, and so would the link be.
+    (document.querySelector('dialog[open]') ?? document.body).append(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60_000);

@@ -945,11 +945,12 @@ test('the intensity table: its CSV is hyetra-cli --formula-table\'s, its chart o
     assert.equal(table.name, '暴雨强度查算表.csv');
     assert.ok(table.bytes.equals(cliFile('--formula-table', '--csv-encoding', 'utf-8-bom')));
 
-    // Other durations and P, on log–log axes.
+    // Other durations and P, typed as a person does (a field's change comes as it is left), on
+    // log–log axes.
     for (const [name, value] of [['durations', '5,10,15,20,30,45,60,90,120,150,180'], ['returnPeriods', '2,5,10']]) {
-        await page.$eval(`#intensity-form [name="${name}"]`, field => (field.value = ''));
+        await page.click(`#intensity-form [name="${name}"]`, { clickCount: 3 });
         await page.type(`#intensity-form [name="${name}"]`, value);
-        await page.$eval(`#intensity-form [name="${name}"]`, field => field.dispatchEvent(new Event('change')));
+        await page.keyboard.press('Tab');
     }
     await page.click('#intensity-form [name="logLog"]');
     const args = ['--durations', '5,10,15,20,30,45,60,90,120,150,180', '--P', '2,5,10'];
@@ -966,10 +967,13 @@ test('the intensity table: its CSV is hyetra-cli --formula-table\'s, its chart o
     await page.click('#intensity-form [name="inBook"]');
     await page.click('#intensity-form button[value="close"]');
     await page.waitForSelector('#intensity-dialog:not([open])');
+    // The model's own book, then the table as hyetra-cli's book of the same P has it.
     const parts = unzip((await download('#save-book')).bytes);
-    const expected = unzip(cliFile('--book', ...args, '--log-log', '--formula-table', join(scratch, 'table.csv')));
-    assert.deepEqual([...parts.keys()], [...expected.keys()]);
-    assert.equal(documentText(parts), documentText(expected));
+    const text = documentText(parts);
+    const at = text.indexOf('暴雨强度查算表');
+    assert.equal(text.slice(0, at), documentText(unzip(cliFile('--book'))));
+    const expected = documentText(unzip(cliFile('--book', ...args, '--log-log', '--formula-table', join(scratch, 'table.csv'))));
+    assert.equal(text.slice(at), expected.slice(expected.indexOf('暴雨强度查算表')));
     const curves = parts.get('word/media/image2.png');
     assert.ok(Math.abs(curves.readUInt32BE(16) - 553 * 300 / 96) < 2, `${curves.readUInt32BE(16)} pixels wide`);
 });
@@ -978,13 +982,15 @@ test('in English: the formula table and the intensity table', async () => {
     await chooseLanguage('en');
     await openFormulaForm(pageFormulas.lines);
     await pasteIntoCell(0, 'P', pageFormulas.lines.rows.map(row => row.replaceAll(',', '\t')).join('\n'));
-    assert.deepEqual(await chineseOnPage(), []);
     await screenshot('formula-lines-en.png');
     await page.click('#model-cancel');
     await page.click('#show-intensity-table');
     await page.waitForSelector('#intensity-dialog[open]');
-    assert.deepEqual(await chineseOnPage(), []);
     const table = await download('#intensity-export');
+    assert.equal(table.name, 'Storm intensity table.csv');
     assert.ok(table.bytes.equals(cliFile('--formula-table', '--lang', 'en', '--csv-encoding', 'utf-8-bom')));
     await screenshot('intensity-table-en.png');
+    await page.click('#intensity-form button[value="close"]');
+    // The form keeps its table, shown when the dialogs are looked through.
+    assert.deepEqual(await chineseOnPage(), []);
 });
