@@ -881,6 +881,8 @@ test('every formula form pasted into the form computes as hyetra-cli --formula, 
         await page.click('#model-ok');
         await page.waitForSelector('#model-dialog:not([open])');
         assert.ok((await download('#save-model')).bytes.equals(saved), formula.kind);
+        // The zone chooser shows only for a formula in zones.
+        assert.equal(await page.$eval('#zone-panel', panel => panel.offsetParent === null), formula !== pageFormulas.zones);
     }
 
     // The zone chooser beside the chart computes the other zone.
