@@ -2,7 +2,6 @@
 
 #include "core/DesignStorm.h"
 #include "core/FormulaLimits.h"
-#include "core/FormulaModel.h"
 #include "core/RainModel.h"
 #include "core/RainModelFile.h"
 
@@ -44,7 +43,7 @@ std::string FormTableText(const TStormFormula &formula)
     return text;
 }
 
-TStormFormula ReadFormTable(std::string_view text, bool qForm)
+TFormulaTable FormTableOf(std::string_view text)
 {
     TFormulaTable table;
     std::size_t line = 0;
@@ -60,17 +59,7 @@ TStormFormula ReadFormTable(std::string_view text, bool qForm)
         }
         start = end + 1;
     }
-    return ReadFormulaTable(table, qForm, DecimalPoint);
-}
-
-std::string FormTableProblemText(const FormulaTableError &error, TLanguage language)
-{
-    if (!error.row())
-        return MessageText(error.message(), language);
-    const std::string row = std::to_string(*error.row() + 1);
-    if (error.column().empty())
-        return MessageText({TMessageId::FormulaRowInForm, {row}, {error.message()}}, language);
-    return MessageText({TMessageId::FormulaCellInForm, {row, error.column()}, {error.message()}}, language);
+    return table;
 }
 
 std::string ImportedFormTable(std::string_view csvBytes, bool qForm, std::string_view fileName)

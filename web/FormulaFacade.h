@@ -9,7 +9,6 @@
 
 #include "core/FormulaTable.h"
 #include "core/IntensityTable.h"
-#include "core/Language.h"
 #include "core/Messages.h"
 #include "core/StormFormula.h"
 
@@ -19,13 +18,9 @@ namespace hyetra::web {
 // A cell never holds a tab or a line break (a paste splits at them), so no cell is quoted.
 std::string FormTableText(const TStormFormula &formula);
 
-// Reads the form's table, every line a row (a blank row is a row whose cells are missing).
-// Throws FormulaTableError.
-TStormFormula ReadFormTable(std::string_view text, bool qForm);
-
-// A problem of the form's table as the form shows it: "第2行 b列：…", rows counted from 1
-// below the header; the message alone for the table as a whole.
-std::string FormTableProblemText(const FormulaTableError &error, TLanguage language);
+// The form's table as core reads it, every line a row (a blank row is a row whose cells are
+// missing), rows numbered as the form counts them, from 1 below the header.
+TFormulaTable FormTableOf(std::string_view text);
 
 // A formula CSV file (what hyetra-cli --formula reads: UTF-8, UTF-16 or GB18030, commas or tabs)
 // as the form's table. Throws THyetraError naming the file, its line and the column.

@@ -134,8 +134,7 @@ TFacadeForm FacadeFormOf(const TModelFormTexts &texts)
 {
     return {.a1 = texts.a1, .c = texts.c, .b = texts.b, .n = texts.n, .lgLn = texts.lnP ? "1" : "0",
             .returnPeriods = texts.returnPeriods, .stormTime = texts.stormTime, .peakRatio = texts.peakRatio,
-            .step = texts.step, .method = StormMethodToken(texts.method), .formulaForm = texts.qForm ? "q" : "i",
-            .formula = texts.formula ? FormTableText(*texts.formula) : "", .zone = texts.zone};
+            .step = texts.step, .method = StormMethodToken(texts.method), .formulaForm = texts.qForm ? "q" : "i"};
 }
 
 TModelFormTexts ModelFormTextsOf(const TFacadeForm &form)
@@ -150,8 +149,7 @@ TModelFormTexts ModelFormTextsOf(const TFacadeForm &form)
 }
 
 // The names of TFacadeForm's members, which the page's form fields carry, in TModelFormField's order.
-constexpr const char *FormFieldNames[] = {"a1", "c", "b", "n", "returnPeriods", "stormTime", "peakRatio", "step",
-                                          "zone", "formula"};
+constexpr const char *FormFieldNames[] = {"a1", "c", "b", "n", "returnPeriods", "stormTime", "peakRatio", "step"};
 
 } // namespace
 
@@ -175,9 +173,12 @@ TFacadeStorms ComputeStorms(std::string_view modelFileBytes, const TFacadeOption
         out.summary = SummaryText(set.storms, set.text);
         out.modelFile = RainModelFileText(set.model, DecimalPoint, set.settings);
         out.form = FacadeFormOf(ModelFormTexts(set.model, set.settings, DecimalPoint));
-        if (set.settings.formula)
+        if (set.settings.formula) {
+            out.form.formula = FormTableText(*set.settings.formula);
+            out.form.zone = set.settings.zone;
             for (const std::string &zone : FormulaZones(*set.settings.formula))
                 out.zones += zone + '\n';
+        }
     } catch (const std::exception &e) {
         return {.error = MessageOf(e, options.language)};
     }
@@ -202,17 +203,16 @@ TFacadeModelFile ModelFileFromForm(const TFacadeForm &form, const std::string &l
         TExpressionObject model;
         WriteStartUpModel(model);
         TDesignStormSettings settings;
-        TModelFormTexts texts = ModelFormTextsOf(form);
-        if (!form.formula.empty()) {
-            try {
-                texts.formula = ReadFormTable(form.formula, texts.qForm);
-            } catch (const FormulaTableError &e) {
-                return {.error = FormTableProblemText(e, LanguageOf(language)), .focus = "formula",
-                        .row = e.row() ? static_cast<int>(*e.row()) : -1, .column = e.column()};
-            }
-            texts.zone = form.zone;
-        }
-        if (const auto problem = ReadModelForm(texts, DecimalPoint, model, settings, LanguageOf(language)))
+        const TModelFormTexts texts = ModelFormTextsOf(form);
+        const auto problem =
+            form.formula.empty()
+                ? ReadModelForm(texts, DecimalPoint, model, settings, LanguageOf(language))
+                : ReadFormulaModelForm(texts, FormTableOf(form.formula), form.zone, DecimalPoint, model, settings,
+                                       LanguageOf(language));
+        if (problem && problem->cell)
+            return {.error = problem->message, .focus = "formula",
+                    .row = problem->cell->row ? static_cast<int>(*problem->cell->row) : -1, .column = problem->cell->column};
+        if (problem)
             return {.error = problem->message,
                     .focus = problem->focus ? FormFieldNames[static_cast<std::size_t>(*problem->focus)] : ""};
         return {.text = RainModelFileText(model, DecimalPoint, settings)};

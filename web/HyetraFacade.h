@@ -24,7 +24,7 @@ struct TFacadeOptions {
 // (lgP) or "1" (lnP), method "point" or "block", formulaForm "i" or "q" (a1 is then Aq).
 // `formula` is a formula published as a table (FormulaFacade.h: a header line, then a line a
 // row, cells by tabs), which stands for a1, c, b, n and lgLn; empty for the formula of the fields.
-// `zone` is the table's zone (empty: its first).
+// `zone` is the table's zone (empty, or a zone the table lacks: its first).
 struct TFacadeForm {
     std::string a1, c, b, n, lgLn;
     std::string returnPeriods, stormTime, peakRatio, step, method, formulaForm;

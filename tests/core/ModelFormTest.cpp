@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "core/FormulaTable.h"
 #include "core/IntensityUnit.h"
 #include "core/RainModelFile.h"
 
@@ -127,76 +126,6 @@ TEST(ModelForm, StoresAQFormSetAndShowsItBackAsTyped)
     EXPECT_EQ(shown.returnPeriods, "5;10");
     EXPECT_EQ(shown.step, "2,5");
     EXPECT_TRUE(shown.lnP);
-}
-
-// Per-P lines in q form, two zones; the 城区 lines cover P = 2 and 5 only.
-TStormFormula ZonedLines()
-{
-    return ReadFormulaCsv("zone,P,A,b,n\n城区,2,5000,20,0.7\n城区,5,8000,25,0.75\n郊区,2,4000,18,0.68\n", true, "f.csv");
-}
-
-// With a formula table the four parameters are not read (blank or not numbers); the storm
-// fields are checked as always, then the formula's zone, P and T.
-TEST(ModelForm, ReadsAFormulaTableInPlaceOfTheParameters)
-{
-    TModelFormTexts texts = StartUpTexts();
-    texts.a1 = texts.c = "";
-    texts.b = "x";
-    texts.formula = ZonedLines();
-    texts.zone = "城区";
-    texts.returnPeriods = "5,2";
-    texts.qForm = true;
-    TExpressionObject model;
-    TDesignStormSettings settings;
-    ASSERT_FALSE(ReadModelForm(texts, '.', model, settings));
-    // The model holds the line of its own P = 5: A = 8000 L/(s·hm²) = 8000/167 mm/min.
-    EXPECT_DOUBLE_EQ(model.a1, 8000 / QFactor);
-    EXPECT_EQ(model.c, 0);
-    EXPECT_EQ(model.b, 25);
-    EXPECT_EQ(model.n, 0.75);
-    EXPECT_EQ(settings.formula, ZonedLines());
-    EXPECT_EQ(settings.zone, "城区");
-    EXPECT_EQ(settings.aq, 8000);
-
-    const TModelFormTexts shown = ModelFormTexts(model, settings, '.');
-    EXPECT_EQ(shown.formula, ZonedLines());
-    EXPECT_EQ(shown.zone, "城区");
-    TExpressionObject again;
-    TDesignStormSettings againSettings;
-    ASSERT_FALSE(ReadModelForm(shown, '.', again, againSettings));
-    EXPECT_EQ(RainModelFileText(again, '.', againSettings), RainModelFileText(model, '.', settings));
-
-    const struct {
-        const char *name;
-        void (*change)(TModelFormTexts &);
-        const char *message;
-        TModelFormField focus;
-    } refused[] = {
-        {"blank T before the formula", [](TModelFormTexts &t) { t.stormTime = ""; }, "降雨历时不能为空！", TModelFormField::StormTime},
-        {"a P without a line", [](TModelFormTexts &t) { t.returnPeriods = "2,10"; }, "10", TModelFormField::ReturnPeriods},
-        {"a zone not in the table", [](TModelFormTexts &t) { t.zone = "新区"; }, "新区", TModelFormField::Zone},
-    };
-    for (const auto &c : refused) {
-        SCOPED_TRACE(c.name);
-        TModelFormTexts bad = texts;
-        c.change(bad);
-        TExpressionObject kept = model;
-        TDesignStormSettings keptSettings = settings;
-        const auto problem = ReadModelForm(bad, '.', kept, keptSettings);
-        ASSERT_TRUE(problem);
-        EXPECT_NE(problem->message.find(c.message), std::string::npos) << problem->message;
-        EXPECT_EQ(problem->focus, c.focus);
-        EXPECT_EQ(keptSettings, settings);
-        EXPECT_EQ(RainModelFileText(kept, '.'), RainModelFileText(model, '.'));
-    }
-
-    // Duration parts: a T outside every part names the storm's duration.
-    TModelFormTexts parted = StartUpTexts();
-    parted.formula = ReadFormulaCsv("t_from,t_to,P,A,b,n\n5,180,2,10,8,0.7\n", false, "f.csv");
-    parted.stormTime = "240";
-    const auto outside = ReadModelForm(parted, '.', model, settings);
-    ASSERT_TRUE(outside);
-    EXPECT_EQ(outside->focus, TModelFormField::StormTime);
 }
 
 } // namespace

@@ -92,10 +92,6 @@ export class FormulaEditor {
         return cell ?? undefined;
     }
 
-    zoneField(): HTMLElement {
-        return this.zoneChoice;
-    }
-
     // After the formula form is switched to `formulaForm` ("i", "q"): the cells in the formula's
     // unit converted as the facade converts A1.
     async switchFormulaForm(formulaForm: string): Promise<void> {
@@ -224,7 +220,7 @@ export class FormulaEditor {
             }));
             const remove = Object.assign(document.createElement('button'), { type: 'button', textContent: '×' });
             remove.dataset.remove = String(r);
-            remove.title = tr('删除这一行');
+            remove.title = tr('删除行');
             const last = document.createElement('td');
             last.append(remove);
             line.append(last);

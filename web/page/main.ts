@@ -394,7 +394,6 @@ class Page {
             const file = await this.hyetra.modelFileFromForm(typed, languageOf(this.options.language));
             if (file.error !== '') {
                 const focus = file.focus === 'formula' ? this.formulaEditor.refusedCell(file.row, file.column)
-                    : file.focus === 'zone' ? this.formulaEditor.zoneField()
                     : file.focus === '' ? undefined : field(file.focus);
                 showMessage(file.error, focus);
                 return;

@@ -454,9 +454,11 @@ test('a refused cell of the form\'s table names its row and column, and nothing 
     assert.match(english.error, /^Row 2, column b: /);
     const blankT = hyetra.modelFileFromForm({ ...formulaForm(lines), stormTime: '' }, 'zh');
     assert.deepEqual([blankT.error, blankT.focus], ['降雨历时不能为空！', 'stormTime']);
-    // A P without a line and a zone that is not there name their fields.
+    // A P without a line names its field; a zone the table lacks gives way to its first.
     assert.equal(hyetra.modelFileFromForm({ ...formulaForm(lines), returnPeriods: '2,3' }, 'zh').focus, 'returnPeriods');
-    assert.equal(hyetra.modelFileFromForm({ ...formulaForm(formulaTables[2]), zone: '新区' }, 'zh').focus, 'zone');
+    const firstZone = hyetra.modelFileFromForm({ ...formulaForm(formulaTables[2]), zone: '新区' }, 'zh');
+    assert.equal(firstZone.error, '');
+    assert.equal(compute(firstZone.text).form.zone, '');
 });
 
 test('a formula CSV file imports into the form\'s table; a bad one names the file, line and column', () => {
