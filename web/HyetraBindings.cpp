@@ -2,8 +2,10 @@
 // with startUpModelText(), computeStorms(bytes, options), csvFile(csv, encoding, language),
 // modelFileFromForm(form), firstParameterInForm(typed, formulaForm),
 // swmmProject(bytes, options), stormSeries(bytes, options), wordTableDocument(bytes, options,
-// stormIndex), calcBookDocument(bytes, options, chart), stormStartProblem(typed, language) and
-// rainFileDownload(bytes, options, command, baseName). Model bytes are a Uint8Array or a
+// stormIndex), calcBookDocument(bytes, options, chart), stormStartProblem(typed, language),
+// rainFileDownload(bytes, options, command, baseName), formulaTableFromCsv(bytes, formulaForm,
+// fileName, language), intensityTableCsv(bytes, options, durations, returnPeriods) and
+// calcBookWithIntensityTable(bytes, options, chart, table). Model bytes are a Uint8Array or a
 // string (its UTF-8).
 #include <emscripten/bind.h>
 
@@ -37,6 +39,7 @@ val ComputeStormsOf(const std::string &modelFileBytes, const TFacadeOptions &opt
     out.set("summary", storms.summary);
     out.set("modelFile", DecodedText(storms.modelFile));
     out.set("form", storms.form);
+    out.set("zones", storms.zones);
     return out;
 }
 
@@ -90,6 +93,24 @@ val CalcBookDocumentOf(const std::string &modelFileBytes, const TFacadeOptions &
     return DocumentObject(CalcBookDocument(modelFileBytes, options, chart));
 }
 
+val CalcBookWithIntensityTableOf(const std::string &modelFileBytes, const TFacadeOptions &options,
+                                 const TFacadeChart &chart, const TFacadeIntensityBook &table)
+{
+    return DocumentObject(CalcBookWithIntensityTable(modelFileBytes, options, chart, table));
+}
+
+TFacadeText FormulaTableFromCsvOf(const std::string &csvBytes, const std::string &formulaForm,
+                                  const std::string &fileName, const std::string &language)
+{
+    return FormulaTableFromCsv(csvBytes, formulaForm, fileName, language);
+}
+
+TFacadeIntensityTable IntensityTableCsvOf(const std::string &modelFileBytes, const TFacadeOptions &options,
+                                          const std::string &durations, const std::string &returnPeriods)
+{
+    return IntensityTableCsv(modelFileBytes, options, durations, returnPeriods);
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(hyetra)
@@ -112,19 +133,31 @@ EMSCRIPTEN_BINDINGS(hyetra)
         .field("peakRatio", &TFacadeForm::peakRatio)
         .field("step", &TFacadeForm::step)
         .field("method", &TFacadeForm::method)
-        .field("formulaForm", &TFacadeForm::formulaForm);
+        .field("formulaForm", &TFacadeForm::formulaForm)
+        .field("formula", &TFacadeForm::formula)
+        .field("zone", &TFacadeForm::zone);
     value_object<TFacadeText>("FacadeText")
         .field("error", &TFacadeText::error)
         .field("text", &TFacadeText::text);
     value_object<TFacadeModelFile>("FacadeModelFile")
         .field("error", &TFacadeModelFile::error)
         .field("focus", &TFacadeModelFile::focus)
-        .field("text", &TFacadeModelFile::text);
+        .field("text", &TFacadeModelFile::text)
+        .field("row", &TFacadeModelFile::row)
+        .field("column", &TFacadeModelFile::column);
     // png: a Uint8Array; layoutWidth, layoutHeight: CSS pixels.
     value_object<TFacadeChart>("FacadeChart")
         .field("png", &TFacadeChart::png)
         .field("layoutWidth", &TFacadeChart::layoutWidth)
         .field("layoutHeight", &TFacadeChart::layoutHeight);
+    value_object<TFacadeIntensityBook>("FacadeIntensityBook")
+        .field("durations", &TFacadeIntensityBook::durations)
+        .field("returnPeriods", &TFacadeIntensityBook::returnPeriods)
+        .field("chart", &TFacadeIntensityBook::chart);
+    value_object<TFacadeIntensityTable>("FacadeIntensityTable")
+        .field("error", &TFacadeIntensityTable::error)
+        .field("focus", &TFacadeIntensityTable::focus)
+        .field("csv", &TFacadeIntensityTable::csv);
     function("startUpModelText", &StartUpModelText);
     function("computeStorms", &ComputeStormsOf);
     function("csvFile", &CsvFileOf);
@@ -136,4 +169,7 @@ EMSCRIPTEN_BINDINGS(hyetra)
     function("calcBookDocument", &CalcBookDocumentOf);
     function("stormStartProblem", &StormStartProblemText);
     function("rainFileDownload", &RainFileDownloadOf);
+    function("formulaTableFromCsv", &FormulaTableFromCsvOf);
+    function("intensityTableCsv", &IntensityTableCsvOf);
+    function("calcBookWithIntensityTable", &CalcBookWithIntensityTableOf);
 }

@@ -19,10 +19,12 @@
 #include "export/CalcBook.h"
 #include "export/CalcBookTemplate.h"
 #include "export/DocxArchive.h"
+#include "export/IntensityTableBook.h"
 #include "export/RainFileSaves.h"
 #include "export/StormSeries.h"
 #include "export/SwmmInput.h"
 #include "export/WordExport.h"
+#include "web/FormulaFacade.h"
 
 namespace hyetra::web {
 
@@ -171,6 +173,12 @@ TFacadeStorms ComputeStorms(std::string_view modelFileBytes, const TFacadeOption
         out.summary = SummaryText(set.storms, set.text);
         out.modelFile = RainModelFileText(set.model, DecimalPoint, set.settings);
         out.form = FacadeFormOf(ModelFormTexts(set.model, set.settings, DecimalPoint));
+        if (set.settings.formula) {
+            out.form.formula = FormTableText(*set.settings.formula);
+            out.form.zone = set.settings.zone;
+            for (const std::string &zone : FormulaZones(*set.settings.formula))
+                out.zones += zone + '\n';
+        }
     } catch (const std::exception &e) {
         return {.error = MessageOf(e, options.language)};
     }
@@ -195,8 +203,16 @@ TFacadeModelFile ModelFileFromForm(const TFacadeForm &form, const std::string &l
         TExpressionObject model;
         WriteStartUpModel(model);
         TDesignStormSettings settings;
-        if (const auto problem =
-                ReadModelForm(ModelFormTextsOf(form), DecimalPoint, model, settings, LanguageOf(language)))
+        const TModelFormTexts texts = ModelFormTextsOf(form);
+        const auto problem =
+            form.formula.empty()
+                ? ReadModelForm(texts, DecimalPoint, model, settings, LanguageOf(language))
+                : ReadFormulaModelForm(texts, FormTableOf(form.formula), form.zone, DecimalPoint, model, settings,
+                                       LanguageOf(language));
+        if (problem && problem->cell)
+            return {.error = problem->message, .focus = "formula",
+                    .row = problem->cell->row ? static_cast<int>(*problem->cell->row) : -1, .column = problem->cell->column};
+        if (problem)
             return {.error = problem->message,
                     .focus = problem->focus ? FormFieldNames[static_cast<std::size_t>(*problem->focus)] : ""};
         return {.text = RainModelFileText(model, DecimalPoint, settings)};
@@ -282,6 +298,12 @@ TFacadeDocument WordTableDocument(std::string_view modelFileBytes, const TFacade
 TFacadeDocument CalcBookDocument(std::string_view modelFileBytes, const TFacadeOptions &options,
                                  const TFacadeChart &chart)
 {
+    return CalcBookWithIntensityTable(modelFileBytes, options, chart, {});
+}
+
+TFacadeDocument CalcBookWithIntensityTable(std::string_view modelFileBytes, const TFacadeOptions &options,
+                                           const TFacadeChart &chart, const TFacadeIntensityBook &table)
+{
     try {
         const TStormSet set = StormSetOf(modelFileBytes, options);
         // The book speaks of the first storm, as hyetra-cli's does.
@@ -294,7 +316,34 @@ TFacadeDocument CalcBookDocument(std::string_view modelFileBytes, const TFacadeO
             const TRainfallPoints points = set.storms.front().Points();
             BuildCalcBook(book, model, set.text, picture, TPointsTable(points, set.text));
         }
+        // No durations: the book without the intensity table.
+        if (!table.durations.empty())
+            AppendIntensityTable(book, IntensityTableOfModel(modelFileBytes, table.durations, table.returnPeriods),
+                                 set.text, BookPictureOf(table.chart));
         return {.bytes = book.SaveToBytes(), .fileName = CalcBookDefaultName(model, DecimalPoint, set.text.language)};
+    } catch (const std::exception &e) {
+        return {.error = MessageOf(e, options.language)};
+    }
+}
+
+TFacadeText FormulaTableFromCsv(std::string_view csvBytes, const std::string &formulaForm, const std::string &fileName,
+                                const std::string &language)
+{
+    try {
+        return {.text = ImportedFormTable(csvBytes, formulaForm == "q", fileName)};
+    } catch (const std::exception &e) {
+        return {.error = MessageOf(e, language)};
+    }
+}
+
+TFacadeIntensityTable IntensityTableCsv(std::string_view modelFileBytes, const TFacadeOptions &options,
+                                        const std::string &durations, const std::string &returnPeriods)
+{
+    try {
+        const TTextOptions text = TextOptionsOf(options);
+        return {.csv = IntensityTableCsvText(IntensityTableOfModel(modelFileBytes, durations, returnPeriods), text)};
+    } catch (const IntensityChoiceError &e) {
+        return {.error = MessageOf(e, options.language), .focus = e.field()};
     } catch (const std::exception &e) {
         return {.error = MessageOf(e, options.language)};
     }

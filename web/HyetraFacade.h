@@ -22,9 +22,13 @@ struct TFacadeOptions {
 
 // The new-model form's fields as texts, as the window's dialog shows and takes them: lgLn "0"
 // (lgP) or "1" (lnP), method "point" or "block", formulaForm "i" or "q" (a1 is then Aq).
+// `formula` is a formula published as a table (FormulaFacade.h: a header line, then a line a
+// row, cells by tabs), which stands for a1, c, b, n and lgLn; empty for the formula of the fields.
+// `zone` is the table's zone (empty, or a zone the table lacks: its first).
 struct TFacadeForm {
     std::string a1, c, b, n, lgLn;
     std::string returnPeriods, stormTime, peakRatio, step, method, formulaForm;
+    std::string formula, zone;
 };
 
 // A computed storm set. `error` is the message a user sees when the model or the options are
@@ -36,6 +40,7 @@ struct TFacadeStorms {
     std::string summary;   // a set's P, H, average and peak i: a header line, then a line a storm, cells by tabs
     std::string modelFile; // the model as a saved rain model file (UTF-8, CR LF)
     TFacadeForm form;      // the model in the new-model form
+    std::string zones;     // the formula's zones, a line each; empty without zones
 };
 
 // A text file the page offers, or the message of why there is none.
@@ -46,11 +51,15 @@ struct TFacadeText {
 
 // The form's texts checked as the window's dialog checks them. `error` is the first problem's
 // message and `focus` the name of the field it is about (a TFacadeForm member's name, or empty);
-// otherwise `text` is the rain model file of the form's values.
+// otherwise `text` is the rain model file of the form's values. A problem of the formula's
+// table has the focus "formula", the table's row (0 for its first below the header; -1 for the
+// table as a whole) and the column's name (empty for a whole row).
 struct TFacadeModelFile {
     std::string error;
     std::string focus;
     std::string text;
+    int row = -1;
+    std::string column;
 };
 
 // A Word document (.docx) or the message of why there is none; bytes are then empty.
@@ -124,5 +133,34 @@ TFacadeDocument WordTableDocument(std::string_view modelFileBytes, const TFacade
 // when the model's settings need it, else the book of the one storm.
 TFacadeDocument CalcBookDocument(std::string_view modelFileBytes, const TFacadeOptions &options,
                                  const TFacadeChart &chart);
+
+// The intensity table the book adds at its end: the durations and return periods as typed
+// (ParseDurations, a return-period list) and its chart.
+struct TFacadeIntensityBook {
+    std::string durations;
+    std::string returnPeriods;
+    TFacadeChart chart;
+};
+
+// The calculation book with the intensity table and its chart after its own content, as
+// hyetra-cli --book with --formula-table writes it.
+TFacadeDocument CalcBookWithIntensityTable(std::string_view modelFileBytes, const TFacadeOptions &options,
+                                           const TFacadeChart &chart, const TFacadeIntensityBook &table);
+
+// A formula CSV file (hyetra-cli --formula reads it) as the form's table (FormulaFacade.h), read
+// in the form's formulaForm ("i", "q"); a refusal names the file, its line and column.
+TFacadeText FormulaTableFromCsv(std::string_view csvBytes, const std::string &formulaForm, const std::string &fileName,
+                                const std::string &language);
+
+// The intensity table (暴雨强度查算表) as hyetra-cli --formula-table writes it, for the durations
+// and return periods as typed: `csv` (to be encoded by CsvFile), or `error` with `focus`
+// "durations" or "returnPeriods" when either is refused (empty for the model's formula).
+struct TFacadeIntensityTable {
+    std::string error;
+    std::string focus;
+    std::string csv;
+};
+TFacadeIntensityTable IntensityTableCsv(std::string_view modelFileBytes, const TFacadeOptions &options,
+                                        const std::string &durations, const std::string &returnPeriods);
 
 } // namespace hyetra::web

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 
 #include "core/Hyetograph.h"
 #include "core/IntensityTable.h"
+#include "core/IntensityUnit.h"
 #include "core/RainModelFile.h"
 #include "core/StormSetTexts.h"
 #include "core/TableTexts.h"
@@ -615,6 +617,30 @@ TEST_F(CliOutputs, FormulaTableWritesTheCsvAndAddsItToTheBook)
     const std::vector<std::string> plainParagraphs = test::BodyParagraphTexts(plain.Body());
     EXPECT_EQ(std::find(plainParagraphs.begin(), plainParagraphs.end(), "暴雨强度查算表"), plainParagraphs.end());
     EXPECT_EQ(test::BodyTables(plain.Body()).size() + 1, tables.size());
+}
+
+// A formula of its own gives each P of the table its own line, range or part, whatever the
+// model's P: q = A/(t + b)^n by hand, 5000/30^0.7 = 462.3652 and 8000/35^0.75 = 555.9541; the
+// interval formula's A, b and n at P = 2 from [1, 10) and at P = 10 from [10, 100].
+TEST_F(CliOutputs, FormulaTableTakesEachReturnPeriodsOwnFormula)
+{
+    const std::string lines = Make("lines.csv", "P,A,b,n\n2,5000,20,0.7\n5,8000,25,0.75\n");
+    ASSERT_EQ(RunCli("--formula " + lines + " --q-form --P 2,5 --durations 10 --formula-table " + Path("t.csv")).exitCode, 0);
+    EXPECT_NE(Folder().at("t.csv").find("\r\n2,10,462.3652,"), std::string::npos) << Folder().at("t.csv");
+    EXPECT_NE(Folder().at("t.csv").find("\r\n5,10,555.9541,"), std::string::npos) << Folder().at("t.csv");
+
+    const std::string ranges = Make("ranges.csv", "P_from,P_to,A_p1,A_p2,A_p3,b_p1,b_p2,b_p3,n_p1,n_p2,n_p3\n"
+                                                  "1,10,10,2,0.5,8,1,0.5,0.7,0.01,0.5\n10,100,12,2,5,9,1,5,0.72,0.01,5\n");
+    ASSERT_EQ(RunCli("--formula " + ranges + " --P 2,10 --durations 10 --formula-table " + Path("r.csv")).exitCode, 0);
+    const auto i = [](double P, double p3, double a1, double b1, double n1) {
+        const double L = std::log(P - p3);
+        return (a1 + 2 * L) / std::pow(10 + b1 + L, n1 + 0.01 * L);
+    };
+    for (const auto &[P, value] : {std::pair{"2", i(2, 0.5, 10, 8, 0.7)}, std::pair{"10", i(10, 5, 12, 9, 0.72)}})
+        EXPECT_NE(Folder().at("r.csv").find(std::string("\r\n") + P + ",10," + PrecisionText(value * QFactor, {}) + "," +
+                                            PrecisionText(value, {}) + ","),
+                  std::string::npos)
+            << P << "\n" << Folder().at("r.csv");
 }
 
 // The end method's rows are the step ends and its summary the sum of their depths.

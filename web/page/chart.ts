@@ -18,10 +18,10 @@ const GridColour = 'rgb(255,128,128)';
 const MarkColour = 'rgb(220,0,0)';
 // The bars take these in turn; a set's curves take the storm palette in the set's order.
 const BarPalette = ['#0080ff', '#e63c3c', '#28aa46', '#fabe00', '#8c50c8', '#00aaaa', '#f078b4', '#828214', '#6e6e6e', '#c8641e'];
-const StormPalette = [IntensityColour, '#c81e1e', '#1e8c3c', '#783cb4', '#0096a0', '#a06414', '#dc46a0', '#5a5a5a'];
+export const StormPalette = [IntensityColour, '#c81e1e', '#1e8c3c', '#783cb4', '#0096a0', '#a06414', '#dc46a0', '#5a5a5a'];
 // The desktop's chart font first, then what a Windows machine has; the page's text uses the same,
 // so the chart loads no font of its own.
-const ChartFont = '"Noto Sans CJK SC", "Microsoft YaHei", sans-serif';
+export const ChartFont = '"Noto Sans CJK SC", "Microsoft YaHei", sans-serif';
 const LabelStartOffset = 25;
 const LabelStartTops = [95, 118, 140, 162, 184];
 const BarWidthRatio = 0.6;

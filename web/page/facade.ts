@@ -23,6 +23,8 @@ export interface FacadeForm {
     step: string;
     method: string;        // "point", "block", "end"
     formulaForm: string;   // "i", "q" (a1 is then Aq)
+    formula: string;       // a formula as a table (header line, then a line a row, cells by tabs); '' for the fields
+    zone: string;          // the table's zone; '' for its first
 }
 
 export interface FacadeStorms {
@@ -32,6 +34,7 @@ export interface FacadeStorms {
     summary: string;   // header line, then a line a storm; cells by tabs
     modelFile: string;
     form: FacadeForm;
+    zones: string;     // the formula's zones, a line each; '' without zones
 }
 
 export interface FacadeText {
@@ -41,8 +44,23 @@ export interface FacadeText {
 
 export interface FacadeModelFile {
     error: string;
-    focus: string;     // the form field the message is about, or ''
+    focus: string;     // the form field the message is about ('formula': the table), or ''
     text: string;
+    row: number;       // the table's row (0 below the header), -1 for none
+    column: string;    // the table's column, '' for a whole row
+}
+
+export interface FacadeIntensityTable {
+    error: string;
+    focus: string;     // 'durations', 'returnPeriods', or '' for the formula's own problem
+    csv: string;
+}
+
+// The intensity table the book ends with, and its chart.
+export interface FacadeIntensityBook {
+    durations: string;
+    returnPeriods: string;
+    chart: FacadeChart;
 }
 
 export interface FacadeDocument {
@@ -80,4 +98,9 @@ export interface Hyetra {
     // A rain file for ICM, MIKE or SWMM ("icm", "mike", "mike-depth", "swmm-rain", "swmm-series",
     // "swmm-external"), named baseName with its extension, or a .zip where it is several files.
     rainFileDownload(model: ModelBytes, options: FacadeOptions, command: string, baseName: string): FacadeDocument;
+    // A formula CSV file as the form's table, read in formulaForm ("i", "q").
+    formulaTableFromCsv(bytes: Uint8Array, formulaForm: string, fileName: string, language: string): FacadeText;
+    // The intensity table's CSV text (to encode with csvFile), as hyetra-cli --formula-table writes it.
+    intensityTableCsv(model: ModelBytes, options: FacadeOptions, durations: string, returnPeriods: string): FacadeIntensityTable;
+    calcBookWithIntensityTable(model: ModelBytes, options: FacadeOptions, chart: FacadeChart, table: FacadeIntensityBook): FacadeDocument;
 }

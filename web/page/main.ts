@@ -2,7 +2,9 @@
 // the options change; what the facade refuses is shown as its message and changes nothing.
 import { HyetographChart, type ChartInput } from './chart';
 import { startCore, type Core } from './core';
-import type { FacadeForm, FacadeOptions, FacadeStorms } from './facade';
+import type { FacadeChart, FacadeForm, FacadeOptions, FacadeStorms } from './facade';
+import { FormulaEditor } from './formulaEditor';
+import { IntensityTableDialog } from './intensityTable';
 import { forgetLink, keepModel, linkedModel, linkTo, loadKeptModel } from './keptModel';
 import { currentLanguage, languageOf, setLanguage, tr, trArgs, type Language, type LanguageChoice } from './language';
 import { CsvEncodings, defaultOptions, IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
@@ -44,8 +46,20 @@ class Page {
     private readonly chart = new HyetographChart(element('chart'), row => this.table.mark(row));
     private readonly table = new RowTable(element('table'), row => this.markRow(row));
     private readonly print = new PrintView(element('print-view'));
+    private readonly formulaEditor: FormulaEditor;
+    private readonly intensityTable: IntensityTableDialog;
 
     constructor(private readonly hyetra: Core, private options: PageOptions, private readonly status: StatusNote) {
+        this.formulaEditor = new FormulaEditor(element('model-form'), hyetra, showMessage);
+        this.intensityTable = new IntensityTableDialog(hyetra, {
+            model: () => this.shown.model,
+            facadeOptions: () => this.facadeOptions(),
+            csvEncoding: () => this.options.csvEncoding,
+            returnPeriods: () => this.shown.result.form.returnPeriods,
+            say: showMessage,
+            download,
+            bookPicture: draw => this.bookPicture(draw),
+        });
         this.wire();
     }
 
@@ -103,6 +117,7 @@ class Page {
         chooser.replaceChildren(...storms.map((storm, k) => new Option(storm.caption, String(k))));
         showSummary(result.summary);
         element('set-panel').hidden = storms.length < 2;
+        showZones(result);
         this.draw();
         return true;
     }
@@ -163,25 +178,49 @@ class Page {
         return trArgs(pattern, returnPeriod, 't', result.form.stormTime, 'r', result.form.peakRatio) + extension;
     }
 
-    // The chart as the book prints it: laid out at the desktop's size, drawn for 300 dpi.
-    private bookChart(): Uint8Array {
+    // A chart as the book prints it: laid out at the desktop's size, drawn for 300 dpi.
+    private bookPicture(draw: (host: HTMLElement, pixelRatio: number) => Uint8Array): FacadeChart {
         const host = document.body.appendChild(document.createElement('div'));
         host.className = 'offscreen-chart';
         host.style.width = `${BookChartWidth}px`;
         host.style.height = `${BookChartHeight}px`;
-        const chart = new HyetographChart(host, () => {});
         try {
-            chart.show(this.chartInput());
-            return chart.picture(BookDotsPerInch / CssPixelsPerInch);
+            return { png: draw(host, BookDotsPerInch / CssPixelsPerInch), layoutWidth: BookChartWidth, layoutHeight: BookChartHeight };
         } finally {
-            chart.dispose();
             host.remove();
+        }
+    }
+
+    private bookChart(): FacadeChart {
+        return this.bookPicture((host, pixelRatio) => {
+            const chart = new HyetographChart(host, () => {});
+            try {
+                chart.show(this.chartInput());
+                return chart.picture(pixelRatio);
+            } finally {
+                chart.dispose();
+            }
+        });
+    }
+
+    // The formula's zone chosen beside the chart: the model with it, or its message.
+    private async chooseZone(zone: string): Promise<void> {
+        const form = { ...this.shown.result.form, zone };
+        const file = await this.hyetra.modelFileFromForm(form, languageOf(this.options.language));
+        if (file.error !== '' || !await this.compute(file.text)) {
+            if (file.error !== '')
+                showMessage(file.error);
+            showZones(this.shown.result);
         }
     }
 
     private wire(): void {
         element('new-model').addEventListener('click', () => this.openModelForm());
         element('show-options').addEventListener('click', () => this.openOptions());
+        element('zone-chooser').addEventListener('change', event => {
+            this.chooseZone((event.target as HTMLSelectElement).value);
+        });
+        element('show-intensity-table').addEventListener('click', () => this.intensityTable.open());
         element('storm-chooser').addEventListener('change', event => {
             this.select(Number((event.target as HTMLSelectElement).value));
         });
@@ -229,9 +268,10 @@ class Page {
             offerDocument(await this.hyetra.wordTableDocument(this.shown.model, options(), this.shown.selected));
         });
         element('save-book').addEventListener('click', async () => {
-            const png = this.bookChart();
-            offerDocument(await this.hyetra.calcBookDocument(this.shown.model, options(),
-                { png, layoutWidth: BookChartWidth, layoutHeight: BookChartHeight }));
+            const chart = this.bookChart();
+            const table = await this.intensityTable.bookTable();
+            offerDocument(table ? await this.hyetra.calcBookWithIntensityTable(this.shown.model, options(), chart, table)
+                : await this.hyetra.calcBookDocument(this.shown.model, options(), chart));
         });
         element('copy-link').addEventListener('click', () => this.copyLink());
         element('reset-chart').addEventListener('click', () => this.chart.resetView());
@@ -323,12 +363,14 @@ class Page {
         const shownForm = this.shown.result.form;
         for (const name of Object.keys(shownForm) as (keyof FacadeForm)[])
             field(name).value = shownForm[name];
+        this.formulaEditor.load();
         showFormulaForm();
         // Switching the form converts the typed A1 or Aq (×167, ÷167); switching back untouched
         // gives back the text as typed.
         let converted: { typed: string; shown: string } | null = null;
         formulaForm.onchange = async () => {
             showFormulaForm();
+            this.formulaEditor.switchFormulaForm(formulaForm.value);
             const typed = firstParameter.value;
             if (converted && converted.shown === typed) {
                 firstParameter.value = converted.typed;
@@ -351,7 +393,9 @@ class Page {
             const typed = Object.fromEntries(Object.keys(shownForm).map(name => [name, field(name).value])) as unknown as FacadeForm;
             const file = await this.hyetra.modelFileFromForm(typed, languageOf(this.options.language));
             if (file.error !== '') {
-                showMessage(file.error, file.focus === '' ? undefined : field(file.focus));
+                const focus = file.focus === 'formula' ? this.formulaEditor.refusedCell(file.row, file.column)
+                    : file.focus === '' ? undefined : field(file.focus);
+                showMessage(file.error, focus);
                 return;
             }
             if (await this.compute(file.text))
@@ -413,6 +457,15 @@ function showLanguage(language: Language): void {
     element<HTMLAnchorElement>('show-manual').href = language === 'en' ? 'HyetraManual.en.pdf' : '软件说明书.pdf';
 }
 
+// The zone chooser, for a formula given in zones: the facade's zone names, the model's chosen.
+function showZones(result: FacadeStorms): void {
+    const zones = result.zones.split('\n').filter(zone => zone !== '');
+    const chooser = element<HTMLSelectElement>('zone-chooser');
+    chooser.replaceChildren(...zones.map(zone => new Option(zone, zone)));
+    chooser.value = result.form.zone === '' ? zones[0] ?? '' : result.form.zone;
+    element('zone-panel').hidden = zones.length === 0;
+}
+
 // The set's summary (P, H, average and peak i) as the facade wrote it.
 function showSummary(summary: string): void {
     const [header, ...rows] = summary.split('\n').filter(line => line !== '').map(line => line.split('\t'));
@@ -456,7 +509,8 @@ function download(name: string, content: string | Uint8Array, type: string): voi
     const link = document.createElement('a');
     link.href = url;
     link.download = name;
-    document.body.append(link);
+    // Outside an open modal dialog the page is inert, and so would the link be.
+    (document.querySelector('dialog[open]') ?? document.body).append(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60_000);

@@ -226,13 +226,13 @@ test('the new-model form: the model\'s texts in, the same model file out', () =>
     const { form, modelFile } = compute(startUp);
     assert.equal(modelFile, startUp);
     assert.deepEqual({ ...form }, { a1: '9.5981', c: '0.846', b: '7', n: '0.656', lgLn: '0', returnPeriods: '2',
-        stormTime: '120', peakRatio: '0.4', step: '1', method: 'point', formulaForm: 'i' });
-    assert.deepEqual({ ...hyetra.modelFileFromForm(form, 'zh') }, { error: '', focus: '', text: startUp });
+        stormTime: '120', peakRatio: '0.4', step: '1', method: 'point', formulaForm: 'i', formula: '', zone: '' });
+    assert.deepEqual({ ...hyetra.modelFileFromForm(form, 'zh') }, { error: '', focus: '', text: startUp, row: -1, column: '' });
 });
 
 test('a q-form set typed into the form computes as hyetra-cli --q-form and shows as typed', () => {
     const typed = { a1: '1602.8827', c: '0.846', b: '7', n: '0.656', lgLn: '0', returnPeriods: '1，2,5', stormTime: '100',
-        peakRatio: '0.4', step: '15', method: 'block', formulaForm: 'q' };
+        peakRatio: '0.4', step: '15', method: 'block', formulaForm: 'q', formula: '', zone: '' };
     const file = hyetra.modelFileFromForm(typed, 'zh');
     assert.equal(file.error, '');
     const storms = compute(file.text);
@@ -246,7 +246,7 @@ test('a q-form set typed into the form computes as hyetra-cli --q-form and shows
 test('a q-form model computes with Aq as typed: its SWMM project and series are hyetra-cli\'s bytes', () => {
     // 2001 / 167 has more than the 15 digits the model file keeps of a1.
     const typed = { a1: '2001', c: '0.811', b: '8', n: '0.711', lgLn: '0', returnPeriods: '2,5', stormTime: '120',
-        peakRatio: '0.4', step: '5', method: 'block', formulaForm: 'q' };
+        peakRatio: '0.4', step: '5', method: 'block', formulaForm: 'q', formula: '', zone: '' };
     const file = hyetra.modelFileFromForm(typed, 'zh');
     assert.equal(file.error, '');
     const args = ['--q-form', '--a1', '2001', '--c', '0.811', '--b', '8', '--n', '0.711', '--P', '2,5', '--step', '5',
@@ -276,7 +276,7 @@ test('the form refuses as the window\'s dialog does: first problem, its field', 
         [{ n: '0' }, 'n=0：必须大于0', 'n'],
         [{ step: '7' }, '时段7min不能整除降雨历时T=120min：瞬时强度法要求时段整除降雨历时；最后一个时段较短时请改用时段平均法', 'step'],
     ])
-        assert.deepEqual({ ...hyetra.modelFileFromForm({ ...form, ...change }, 'zh') }, { error, focus, text: '' }, JSON.stringify(change));
+        assert.deepEqual({ ...hyetra.modelFileFromForm({ ...form, ...change }, 'zh') }, { error, focus, text: '', row: -1, column: '' }, JSON.stringify(change));
 });
 
 test('the Word table has the content of hyetra-cli --docx', () => {
@@ -382,4 +382,141 @@ test('a start that is no date and time is refused with hyetra-cli\'s message', (
     const file = hyetra.rainFileDownload(modelText(), { ...defaults, stormStart: '2024-02-30 00:00', language: 'en' }, 'icm', 'storm');
     assert.equal(file.error, problem);
     assert.equal(hyetra.swmmProject(modelText(), { ...defaults, stormStart: '2024-02-30 00:00', language: 'en' }).error, problem);
+});
+
+// Formulas published as tables, as the page's form holds them (a header line, then a line a
+// row, cells by tabs), with the formula CSV hyetra-cli --formula reads for the same formula.
+// Per-P lines fitted to look like a southern city's (q form), interval formulas with p3 between
+// 0.1 and 8, and Beijing's total formula in two zones, one of them in two duration parts.
+const formulaTables = [
+    { name: 'per-P lines in q form', formulaForm: 'q', zone: '', periods: '2,5,10', T: '120',
+        rows: ['P,A,b,n', '1,3520.6,16.2,0.52', '2,6480.3,21.7,0.61', '5,11240,28.9,0.72', '10,15920.5,35.4,0.8',
+            '20,21300,42.6,0.91', '100,26800,49.8,0.98'] },
+    { name: 'interval formulas, P = 10 on the boundary', formulaForm: 'i', zone: '', periods: '2,10,50', T: '60',
+        rows: ['P_from,P_to,A_p1,A_p2,A_p3,b_p1,b_p2,b_p3,n_p1,n_p2,n_p3', '1,10,12.5,3.1,0.1,9,1.2,0.4,0.68,0.012,0.5',
+            '10,100,14.2,3.4,8,10.5,1.1,6,0.71,0.01,7.5'] },
+    { name: 'a total formula in zones and duration parts', formulaForm: 'q', zone: '郊区', periods: '3', T: '240',
+        rows: ['zone,t_from,t_to,A1,C,b,n,log', '城区,5,1440,2001,0.811,8,0.711,lg',
+            '郊区,5,180,1602,0.85,7,0.66,lg', '郊区,180,1440,1750,0.8,9,0.7,ln'] },
+];
+
+function formulaCsv(table) {
+    const path = join(scratch, `formula-${formulaTables.indexOf(table)}.csv`);
+    writeFileSync(path, table.rows.join('\r\n') + '\r\n');
+    return path;
+}
+
+function formulaArgs(table) {
+    return ['--formula', formulaCsv(table), ...(table.formulaForm === 'q' ? ['--q-form'] : []),
+        ...(table.zone ? ['--zone', table.zone] : []), '--P', table.periods, '--T', table.T];
+}
+
+function formulaForm(table) {
+    const { form } = compute(modelText());
+    return { ...form, returnPeriods: table.periods, stormTime: table.T, formulaForm: table.formulaForm,
+        formula: table.rows.map(row => row.replaceAll(',', '\t')).join('\n'), zone: table.zone };
+}
+
+test('every formula form goes through the form into a model that computes as hyetra-cli --formula, and back', () => {
+    for (const table of formulaTables) {
+        const typed = formulaForm(table);
+        const file = hyetra.modelFileFromForm(typed, 'zh');
+        assert.equal(file.error, '', table.name);
+        const storms = compute(file.text);
+        assertBytes(storms.csv, cli(...formulaArgs(table)));
+        assert.equal(storms.summary.trimEnd().split('\n').slice(1).map(line => line.split('\t')[0]).join(','), table.periods);
+        // The form shows the table as typed (numbers as the general format writes them) and
+        // gives back the same file.
+        assert.deepEqual({ ...storms.form }, { ...typed, a1: storms.form.a1, c: storms.form.c, b: storms.form.b, n: storms.form.n,
+            lgLn: storms.form.lgLn }, table.name);
+        assert.equal(hyetra.modelFileFromForm(storms.form, 'zh').text, file.text, table.name);
+        assert.deepEqual(storms.zones.split('\n').filter(zone => zone !== ''), table.zone ? ['城区', '郊区'] : []);
+    }
+});
+
+test('a refused cell of the form\'s table names its row and column, and nothing else is read', () => {
+    const [lines, intervals] = formulaTables;
+    const withRow = (table, k, row) => ({ ...table, rows: table.rows.map((line, at) => (at === k ? row : line)) });
+    for (const [table, error, row, column] of [
+        [withRow(lines, 2, '2,6480.3,x,0.61'), '第2行 b列：\'x\' is not a valid floating point value', 1, 'b'],
+        [withRow(lines, 3, '2,11240,28.9,0.72'), '第3行 P列：重现期P=2已有一行（第2行）', 2, 'P'],
+        [withRow(lines, 4, ',,,'), '第4行 P列：[P]不能为空！', 3, 'P'],
+        [withRow(lines, 1, '1,3520.6,16.2,0'), '第1行 n列：n=0：必须大于0', 0, 'n'],
+        [withRow(intervals, 1, '1,10,12.5,3.1,1.5,9,1.2,0.4,0.68,0.012,0.5'), '第1行 A_p3列：P − p3 = 1 − 1.5 ≤ 0', 0, 'A_p3'],
+        [withRow(intervals, 2, '5,100,14.2,3.4,4,10.5,1.1,4,0.71,0.01,4'), '第2行 P_from列：', 1, 'P_from'],
+    ]) {
+        const refused = hyetra.modelFileFromForm(formulaForm(table), 'zh');
+        assert.ok(refused.error.startsWith(error), `${refused.error} for ${table.rows.join(' ')}`);
+        assert.deepEqual([refused.focus, refused.row, refused.column, refused.text], ['formula', row, column, ''], refused.error);
+    }
+    // In English, and the form's own fields still come first.
+    const english = hyetra.modelFileFromForm(formulaForm(withRow(lines, 2, '2,6480.3,x,0.61')), 'en');
+    assert.match(english.error, /^Row 2, column b: /);
+    const blankT = hyetra.modelFileFromForm({ ...formulaForm(lines), stormTime: '' }, 'zh');
+    assert.deepEqual([blankT.error, blankT.focus], ['降雨历时不能为空！', 'stormTime']);
+    // A P without a line names its field; a zone the table lacks gives way to its first.
+    assert.equal(hyetra.modelFileFromForm({ ...formulaForm(lines), returnPeriods: '2,3' }, 'zh').focus, 'returnPeriods');
+    const firstZone = hyetra.modelFileFromForm({ ...formulaForm(formulaTables[2]), zone: '新区' }, 'zh');
+    assert.equal(firstZone.error, '');
+    assert.equal(compute(firstZone.text).form.zone, '');
+});
+
+test('a formula CSV file imports into the form\'s table; a bad one names the file, line and column', () => {
+    const [lines] = formulaTables;
+    const imported = hyetra.formulaTableFromCsv(readFileSync(formulaCsv(lines)), 'q', 'lines.csv', 'zh');
+    assert.deepEqual({ ...imported }, { error: '', text: formulaForm(lines).formula });
+    const bad = new TextEncoder().encode('P,A,b,n\r\n\r\n2,6480,21.7,0.61\r\n2,7000,22,0.6\r\n');
+    assert.equal(hyetra.formulaTableFromCsv(bad, 'q', '城区.csv', 'zh').error, '城区.csv 第4行 P: 重现期P=2已有一行（第3行）');
+    assert.match(hyetra.formulaTableFromCsv(new TextEncoder().encode('A,B\r\n1,2\r\n'), 'i', 'x.csv', 'en').error, /^x\.csv line 1: /);
+});
+
+// The intensity table (hyetra-cli --formula-table) of the start-up model, of per-P lines and of
+// interval formulas in mm/h with 2 decimals in English.
+test('the intensity table\'s CSV is hyetra-cli --formula-table\'s bytes for every form', () => {
+    const [lines, intervals] = formulaTables;
+    for (const [model, durations, periods, options, args] of [
+        [modelText(), '1:180:1', '2', {}, ['--P', '2']],
+        [hyetra.modelFileFromForm(formulaForm(lines), 'zh').text, '5,10,15,20,30,45,60,90,120,150,180', '1,2,5,100', {},
+            [...formulaArgs(lines), '--durations', '5,10,15,20,30,45,60,90,120,150,180', '--P', '1,2,5,100']],
+        [hyetra.modelFileFromForm(formulaForm(intervals), 'zh').text, '1:1440:7', '2,10', { language: 'en', intensityUnit: 'mm/h', precision: 2 },
+            [...formulaArgs(intervals), '--durations', '1:1440:7', '--P', '2,10', '--lang', 'en', '--unit', 'mm/h', '--precision', '2']],
+    ]) {
+        const table = hyetra.intensityTableCsv(model, { ...defaults, ...options }, durations, periods);
+        assert.equal(table.error, '');
+        const file = hyetra.csvFile(table.csv, 'utf-8-bom', 'zh');
+        const expected = cliFile('--formula-table', ...args, '--csv-encoding', 'utf-8-bom');
+        assert.equal(Buffer.from(file.bytes).toString('utf8'), expected.toString('utf8'));
+        assert.ok(Buffer.from(file.bytes).equals(expected));
+    }
+    for (const [durations, periods, focus, error] of [
+        ['1:180', '2', 'durations', /^'1:180'：历时应为/], ['0,5', '2', 'durations', /^历时t=0min：必须大于0/],
+        ['5,10', '2,x', 'returnPeriods', /is not a valid floating point value/], ['5', '2,-1', 'returnPeriods', /^重现期P=-1：必须大于0/],
+    ]) {
+        const refused = hyetra.intensityTableCsv(modelText(), defaults, durations, periods);
+        assert.equal(refused.focus, focus, `${durations} ${periods}`);
+        assert.match(refused.error, error);
+        assert.equal(refused.csv, '');
+    }
+    // A P the lines do not hold is the formula's to say, with no field.
+    const noLine = hyetra.intensityTableCsv(hyetra.modelFileFromForm(formulaForm(lines), 'zh').text, defaults, '5', '3');
+    assert.deepEqual([noLine.focus, noLine.csv], ['', '']);
+    assert.match(noLine.error, /3/);
+});
+
+test('the book with the intensity table has the content of hyetra-cli --book --formula-table', () => {
+    const [lines] = formulaTables;
+    // hyetra-cli's table takes the model's P.
+    const args = [...formulaArgs(lines), '--durations', '5,10,30,60', '--log-log'];
+    const expected = unzip(cliFile('--book', ...args, '--formula-table', join(scratch, 'table.csv')));
+    const extents = [...expected.get('word/document.xml').toString('utf8').matchAll(/<wp:extent cx="(\d+)" cy="(\d+)"/g)];
+    assert.equal(extents.length, 2);
+    const chartOf = (k, extent) => ({ png: expected.get(`word/media/image${k}.png`), layoutWidth: extent[1] / 9525, layoutHeight: extent[2] / 9525 });
+    const model = hyetra.modelFileFromForm(formulaForm(lines), 'zh').text;
+    const book = hyetra.calcBookWithIntensityTable(model, defaults, chartOf(1, extents[0]),
+        { durations: '5,10,30,60', returnPeriods: lines.periods, chart: chartOf(2, extents[1]) });
+    assertSameParts(unzip(document(book)), expected);
+    // Without durations it is the book alone.
+    assert.deepEqual(unzip(document(hyetra.calcBookWithIntensityTable(model, defaults, chartOf(1, extents[0]),
+        { durations: '', returnPeriods: '', chart: chartOf(2, extents[1]) }))),
+        unzip(document(hyetra.calcBookDocument(model, defaults, chartOf(1, extents[0])))));
 });

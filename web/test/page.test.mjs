@@ -799,3 +799,200 @@ test('from a static server on 127.0.0.1 too, and nothing leaves the machine', as
     assert.ok(requested.some(url => url.endsWith('/hyetra-core.js')), 'the interception saw the page load');
     assert.deepEqual(leaks, []);
 });
+
+// Formulas published as tables, typed into the page's form as a spreadsheet pastes them (a
+// header line and rows, cells by tabs), with the formula CSV hyetra-cli --formula reads.
+const pageFormulas = {
+    lines: { kind: 'lines', formulaForm: 'q', rows: ['P,A,b,n', '1,3600,17,0.55', '2,6200,22.5,0.63', '5,10800,30,0.74',
+        '10,15500,36,0.82'] },
+    intervals: { kind: 'intervals', formulaForm: 'i', rows: ['P_from,P_to,A_p1,A_p2,A_p3,b_p1,b_p2,b_p3,n_p1,n_p2,n_p3',
+        '1,10,12.5,3.1,0.1,9,1.2,0.4,0.68,0.012,0.5', '10,100,14.2,3.4,8,10.5,1.1,6,0.71,0.01,7.5'] },
+    zones: { kind: 'total', formulaForm: 'q', rows: ['zone,t_from,t_to,A1,C,b,n,log', '城区,5,1440,2001,0.811,8,0.711,lg',
+        '郊区,5,180,1602,0.85,7,0.66,lg', '郊区,180,1440,1750,0.8,9,0.7,ln'] },
+};
+
+function formulaCliArgs(formula, ...more) {
+    const path = join(scratch, `${formula.kind}-${formula.rows.length}.csv`);
+    writeFileSync(path, formula.rows.join('\r\n') + '\r\n');
+    return ['--formula', path, ...(formula.formulaForm === 'q' ? ['--q-form'] : []), ...more];
+}
+
+// Pastes `text` into the form's table cell of `row` and `column`, as a spreadsheet's copy arrives.
+async function pasteIntoCell(row, column, text) {
+    await page.$eval(`#model-form .formula-grid input[data-row="${row}"][data-column="${column}"]`, (cell, text) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', text);
+        cell.focus();
+        cell.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, text);
+}
+
+// The form's table as shown: its header, then its rows' cells.
+async function formulaCells() {
+    return page.$eval('#model-form .formula-grid table', table => [...table.rows].map(row =>
+        [...row.cells].slice(0, -1).map(cell => cell.querySelector('input')?.value ?? cell.textContent)));
+}
+
+// Opens the form and chooses the formula's form and unit; the table then holds one empty row.
+async function openFormulaForm(formula) {
+    await page.click('#new-model');
+    await page.waitForSelector('#model-dialog[open]');
+    await page.select('#model-form [name="formulaForm"]', formula.formulaForm);
+    await page.select('#model-form [name="formulaKind"]', formula.kind);
+}
+
+test('every formula form pasted into the form computes as hyetra-cli --formula, shows again in its own form and stays on OK', async () => {
+    const tsv = formula => formula.rows.map(row => row.replaceAll(',', '\t')).join('\r\n') + '\r\n';
+    for (const [formula, periods, T, fill] of [
+        // A whole table with its header replaces the table.
+        [pageFormulas.lines, '2,5,10', '120', async () => pasteIntoCell(0, 'P', tsv(pageFormulas.lines))],
+        // Rows without a header fill the table from the cell pasted into, rows added as needed.
+        [pageFormulas.intervals, '2,10,50', '60', async () => {
+            await pasteIntoCell(0, 'P_from', pageFormulas.intervals.rows.slice(1).map(row => row.replaceAll(',', '\t')).join('\n'));
+        }],
+        // The total formula in zones and parts: its columns added by their switches, the cells pasted.
+        [pageFormulas.zones, '3', '240', async () => {
+            await page.click('#model-form [name="zoneColumn"]');
+            await page.click('#model-form [name="durationColumns"]');
+            await pasteIntoCell(0, 'zone', pageFormulas.zones.rows.slice(1).map(row => row.replaceAll(',', '\t')).join('\n'));
+            await page.select('#model-form [name="zoneChoice"]', '郊区');
+        }],
+    ]) {
+        await openFormulaForm(formula);
+        await fill();
+        assert.deepEqual(await formulaCells(), formula.rows.map(row => row.split(',')), formula.kind);
+        for (const [name, value] of [['returnPeriods', periods], ['stormTime', T]]) {
+            await page.$eval(`#model-form [name="${name}"]`, field => (field.value = ''));
+            await page.type(`#model-form [name="${name}"]`, value);
+        }
+        if (formula === pageFormulas.lines)
+            await screenshot('formula-lines.png');
+        await page.click('#model-ok');
+        await page.waitForSelector('#model-dialog:not([open])');
+        const args = formulaCliArgs(formula, '--P', periods, '--T', T, ...(formula === pageFormulas.zones ? ['--zone', '郊区'] : []));
+        assert.ok((await download('#save-csv')).bytes.equals(cliCsv(...args)), formula.kind);
+
+        // The form shows the formula in its own form, and OK keeps it.
+        const saved = (await download('#save-model')).bytes;
+        await page.click('#new-model');
+        await page.waitForSelector('#model-dialog[open]');
+        assert.equal(await page.$eval('#model-form [name="formulaKind"]', field => field.value), formula.kind);
+        assert.deepEqual(await formulaCells(), formula.rows.map(row => row.split(',')), formula.kind);
+        await page.click('#model-ok');
+        await page.waitForSelector('#model-dialog:not([open])');
+        assert.ok((await download('#save-model')).bytes.equals(saved), formula.kind);
+        // The zone chooser shows only for a formula in zones.
+        assert.equal(await page.$eval('#zone-panel', panel => panel.offsetParent === null), formula !== pageFormulas.zones);
+    }
+
+    // The zone chooser beside the chart computes the other zone.
+    assert.equal(await page.$eval('#zone-panel', panel => panel.hidden), false);
+    await page.select('#zone-chooser', '城区');
+    await page.waitForFunction(() => document.getElementById('zone-chooser').value === '城区');
+    const args = formulaCliArgs(pageFormulas.zones, '--P', '3', '--T', '240', '--zone', '城区');
+    await page.waitForFunction(() => true);
+    assert.ok((await download('#save-csv')).bytes.equals(cliCsv(...args)));
+    await screenshot('formula-zones.png');
+});
+
+test('a refused cell of the form\'s table names its row and column, gets the cursor, and the model stays', async () => {
+    const before = (await download('#save-model')).bytes;
+    await openFormulaForm(pageFormulas.lines);
+    await pasteIntoCell(0, 'P', pageFormulas.lines.rows.map(row => row.replaceAll(',', '\t')).join('\n'));
+    await page.$eval('#model-form .formula-grid input[data-row="2"][data-column="b"]', cell => (cell.value = ''));
+    await page.type('#model-form .formula-grid input[data-row="2"][data-column="b"]', '3O');
+    await page.$eval('#model-form [name="returnPeriods"]', field => (field.value = '2'));
+    await page.click('#model-ok');
+    assert.equal(await message(), '第3行 b列：\'3O\' is not a valid floating point value');
+    await screenshot('formula-refused.png');
+    await page.click('#message-ok');
+    await page.waitForFunction(() => document.activeElement?.dataset.row === '2', { timeout: 2000 }).catch(() => {});
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.dataset.row, document.activeElement.dataset.column,
+        document.activeElement.classList.contains('refused')]), ['2', 'b', true]);
+
+    // Rows removed and added; a row left empty is named by its first cell.
+    await page.click('#model-form .formula-grid button[data-remove="2"]');
+    await page.click('#model-form [data-action="add-row"]');
+    assert.equal((await formulaCells()).length, 1 + 4);
+    await page.click('#model-ok');
+    assert.equal(await message(), '第4行 P列：[P]不能为空！');
+    await page.click('#message-ok');
+    // Cells pasted wider than the table are refused and change nothing.
+    const cells = await formulaCells();
+    await pasteIntoCell(0, 'b', '1\t2\t3');
+    assert.match(await message(), /3列.*2列/);
+    await page.click('#message-ok');
+    assert.deepEqual(await formulaCells(), cells);
+    await page.click('#model-cancel');
+    assert.ok((await download('#save-model')).bytes.equals(before));
+});
+
+test('a formula CSV file imports into the form\'s table', async () => {
+    const path = join(scratch, 'imported.csv');
+    writeFileSync(path, pageFormulas.intervals.rows.join('\r\n') + '\r\n');
+    await page.click('#new-model');
+    await page.waitForSelector('#model-dialog[open]');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#model-form [data-action="import"]')]);
+    await chooser.accept([path]);
+    await page.waitForFunction(() => document.querySelector('#model-form [name="formulaKind"]').value === 'intervals');
+    assert.deepEqual(await formulaCells(), pageFormulas.intervals.rows.map(row => row.split(',')));
+    await page.click('#model-cancel');
+});
+
+test('the intensity table: its CSV is hyetra-cli --formula-table\'s, its chart one curve per P, and the book ends with it', async () => {
+    await page.click('#show-intensity-table');
+    await page.waitForSelector('#intensity-dialog[open]');
+    assert.deepEqual(await page.$eval('#intensity-form', form => [form.durations.value, form.returnPeriods.value]), ['1:180:1', '2']);
+    const table = await download('#intensity-export');
+    assert.equal(table.name, '暴雨强度查算表.csv');
+    assert.ok(table.bytes.equals(cliFile('--formula-table', '--csv-encoding', 'utf-8-bom')));
+
+    // Other durations and P, typed as a person does (a field's change comes as it is left), on
+    // log–log axes.
+    for (const [name, value] of [['durations', '5,10,15,20,30,45,60,90,120,150,180'], ['returnPeriods', '2,5,10']]) {
+        await page.click(`#intensity-form [name="${name}"]`, { clickCount: 3 });
+        await page.type(`#intensity-form [name="${name}"]`, value);
+        await page.keyboard.press('Tab');
+    }
+    await page.click('#intensity-form [name="logLog"]');
+    const args = ['--durations', '5,10,15,20,30,45,60,90,120,150,180', '--P', '2,5,10'];
+    assert.ok((await download('#intensity-export')).bytes.equals(cliFile('--formula-table', ...args, '--csv-encoding', 'utf-8-bom')));
+    await screenshot('intensity-table.png');
+    // A refused choice says which field, keeps the chart and gets the cursor.
+    await page.$eval('#intensity-form [name="durations"]', field => (field.value = '0,5'));
+    await page.$eval('#intensity-form [name="durations"]', field => field.dispatchEvent(new Event('change')));
+    assert.match(await message(), /^历时：历时t=0min：必须大于0/);
+    await page.click('#message-ok');
+    await page.$eval('#intensity-form [name="durations"]', field => (field.value = '5,10,15,20,30,45,60,90,120,150,180'));
+    await page.$eval('#intensity-form [name="durations"]', field => field.dispatchEvent(new Event('change')));
+
+    await page.click('#intensity-form [name="inBook"]');
+    await page.click('#intensity-form button[value="close"]');
+    await page.waitForSelector('#intensity-dialog:not([open])');
+    // The model's own book, then the table as hyetra-cli's book of the same P has it.
+    const parts = unzip((await download('#save-book')).bytes);
+    const text = documentText(parts);
+    const at = text.indexOf('暴雨强度查算表');
+    assert.equal(text.slice(0, at), documentText(unzip(cliFile('--book'))));
+    const expected = documentText(unzip(cliFile('--book', ...args, '--log-log', '--formula-table', join(scratch, 'table.csv'))));
+    assert.equal(text.slice(at), expected.slice(expected.indexOf('暴雨强度查算表')));
+    const curves = parts.get('word/media/image2.png');
+    assert.ok(Math.abs(curves.readUInt32BE(16) - 553 * 300 / 96) < 2, `${curves.readUInt32BE(16)} pixels wide`);
+});
+
+test('in English: the formula table and the intensity table', async () => {
+    await chooseLanguage('en');
+    await openFormulaForm(pageFormulas.lines);
+    await pasteIntoCell(0, 'P', pageFormulas.lines.rows.map(row => row.replaceAll(',', '\t')).join('\n'));
+    await screenshot('formula-lines-en.png');
+    await page.click('#model-cancel');
+    await page.click('#show-intensity-table');
+    await page.waitForSelector('#intensity-dialog[open]');
+    const table = await download('#intensity-export');
+    assert.equal(table.name, 'Storm intensity table.csv');
+    assert.ok(table.bytes.equals(cliFile('--formula-table', '--lang', 'en', '--csv-encoding', 'utf-8-bom')));
+    await screenshot('intensity-table-en.png');
+    await page.click('#intensity-form button[value="close"]');
+    // The form keeps its table, shown when the dialogs are looked through.
+    assert.deepEqual(await chineseOnPage(), []);
+});
