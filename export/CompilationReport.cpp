@@ -107,7 +107,7 @@ constexpr TReportWords Chinese{
     .peakWeighted = "按历时加权",
     .pitHeading = "三联表（P–i–t表）",
     .pitLine = "三联表：{}（{}个重现期 × {}个历时），数值为降雨强度i(mm/min)。",
-    .pitCorner = "P(a)\\t(min)",
+    .pitCorner = "P(a) \\ t(min)",
     .methodHeading = "二、编制方法",
     .totalMethod = "总公式 i = A1(1 + C·{})/(t + b)^n 对{}内的全部数据同时拟合：扫描b和C，其余参数由线性最小二乘求得，"
                    "再用Levenberg–Marquardt法精修。",
@@ -216,6 +216,8 @@ constexpr TReportWords English{
 
 // The text width of the book's pages, in points.
 constexpr double TextWidthPoints = 455;
+// The value columns a table of the text width holds with a number on one line.
+constexpr std::size_t WideTableValues = 6;
 
 std::string Escaped(std::string_view text)
 {
@@ -269,6 +271,22 @@ public:
         for (std::size_t c = 0; c < headers.size(); ++c)
             columns.push_back({headers[c], widths.empty() ? TextWidthPoints / static_cast<double>(headers.size()) : widths[c]});
         InsertTextTable(mDoc, columns, rows, cell, mark);
+    }
+
+    // A table of a label column and many value columns, cut into tables of at most
+    // WideTableValues value columns each, so that numbers keep to one line.
+    void WideTable(const std::string &corner, const std::vector<std::string> &valueHeaders, int rows,
+                   const std::function<std::string(int)> &label, const std::function<std::string(int, int)> &value)
+    {
+        for (std::size_t first = 0; first < valueHeaders.size(); first += WideTableValues) {
+            const std::size_t count = std::min(WideTableValues, valueHeaders.size() - first);
+            std::vector<std::string> headers{corner};
+            headers.insert(headers.end(), valueHeaders.begin() + static_cast<std::ptrdiff_t>(first),
+                           valueHeaders.begin() + static_cast<std::ptrdiff_t>(first + count));
+            Table(headers, rows, [&](int row, int column) {
+                return column == 0 ? label(row) : value(row, static_cast<int>(first) + column - 1);
+            });
+        }
     }
 
     void Picture(const TBookPicture &picture, const std::string &caption)
@@ -336,16 +354,16 @@ void WriteRecords(TReportWriter &out, const TCompilationRecords &records, const 
                     : FillText(words.multipleSamples, {std::to_string(records.sampling.dryGapMin),
                                                        std::to_string(records.sampling.samplesPerYear),
                                                        std::to_string(samples.yearsUsed)}));
-    std::vector<std::string> headers{annual ? words.yearColumn : words.rankColumn};
+    std::vector<std::string> durations;
     for (const int duration : samples.durationsMin)
-        headers.push_back(std::to_string(duration));
-    out.Table(headers, static_cast<int>(samples.rowLabels.size()), [&](int row, int column) -> std::string {
-        const auto r = static_cast<std::size_t>(row);
-        if (column == 0)
-            return std::to_string(samples.rowLabels[r]);
-        const double depth = samples.depthsMm[r][static_cast<std::size_t>(column - 1)];
-        return std::isfinite(depth) ? FormatFixed(depth, 1, separator) : "";
-    });
+        durations.push_back(std::to_string(duration));
+    out.WideTable(
+        annual ? words.yearColumn : words.rankColumn, durations, static_cast<int>(samples.rowLabels.size()),
+        [&](int row) { return std::to_string(samples.rowLabels[static_cast<std::size_t>(row)]); },
+        [&](int row, int column) -> std::string {
+            const double depth = samples.depthsMm[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            return std::isfinite(depth) ? FormatFixed(depth, 1, separator) : "";
+        });
     out.Caption(words.samplesCaption);
 
     out.Heading(2, words.frequencyHeading);
@@ -405,14 +423,16 @@ void WritePitTable(TReportWriter &out, const TCompilationReportInput &input, con
     out.Heading(2, words.pitHeading);
     out.Text(FillText(words.pitLine, {input.source, std::to_string(table.returnPeriodsYears.size()),
                                     std::to_string(table.durationsMin.size())}));
-    std::vector<std::string> headers{words.pitCorner};
+    std::vector<std::string> durations;
     for (const double duration : table.durationsMin)
-        headers.push_back(FormatGeneral(duration, separator));
-    out.Table(headers, static_cast<int>(table.returnPeriodsYears.size()), [&](int row, int column) {
-        const auto r = static_cast<std::size_t>(row);
-        return column == 0 ? FormatGeneral(table.returnPeriodsYears[r], separator)
-                           : FormatFixed(table.intensityMmPerMin[r][static_cast<std::size_t>(column - 1)], 4, separator);
-    });
+        durations.push_back(FormatGeneral(duration, separator));
+    out.WideTable(
+        words.pitCorner, durations, static_cast<int>(table.returnPeriodsYears.size()),
+        [&](int row) { return FormatGeneral(table.returnPeriodsYears[static_cast<std::size_t>(row)], separator); },
+        [&](int row, int column) {
+            return FormatFixed(table.intensityMmPerMin[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)], 4,
+                               separator);
+        });
 }
 
 // X_P, U_P, the means and the pointwise error, as equations.
