@@ -317,6 +317,15 @@ std::string SpanText(const TReturnPeriodSpan &span, const TReportWords &words)
 
 std::string FormName(TFitForm form, const TReportWords &words) { return words.formNames[static_cast<int>(form)]; }
 
+// The form's name as a heading: English names start with a capital there.
+std::string FormHeading(TFitForm form, const TReportWords &words)
+{
+    std::string name = FormName(form, words);
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
 std::string DistributionName(TDistribution distribution, const TReportWords &words)
 {
     return words.distributionNames[static_cast<int>(distribution)];
@@ -493,7 +502,7 @@ void WriteParameters(TReportWriter &out, const TCompilationReportInput &input, c
     const auto shown = [separator](double x) { return Shown(x, separator); };
     out.Heading(1, words.parametersHeading);
     for (const TFittedForm &fitted : compilation.fitted) {
-        out.Heading(2, FormName(fitted.form, words));
+        out.Heading(2, FormHeading(fitted.form, words));
         const TStormFormula formula =
             ReadFormulaCsv(FittedFormulaCsv(compilation, fitted.form, false), false, FitFormToken(fitted.form));
         const std::string equations = FormulaEquationsXml(formula);
@@ -552,7 +561,7 @@ void WriteErrors(TReportWriter &out, const TCompilationReportInput &input, const
     out.Heading(1, words.errorsHeading);
     for (const TFittedForm &fitted : input.compilation.fitted) {
         const TFitAccuracy &accuracy = fitted.accuracy;
-        out.Heading(2, FormName(fitted.form, words));
+        out.Heading(2, FormHeading(fitted.form, words));
         const bool means = accuracy.periodsInMean > 0;
         const auto rows = static_cast<int>(accuracy.periods.size()) + (means ? 1 : 0);
         out.Table({words.errorColumns[0], words.errorColumns[1], words.errorColumns[2], words.errorColumns[3]}, rows,
