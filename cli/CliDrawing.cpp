@@ -1,10 +1,12 @@
-// hyetra-cli-drawing.so: the chart picture and the calculation book, drawn with Qt.
+// hyetra-cli-drawing.so: the chart picture, the calculation book and fit's compilation report,
+// drawn with Qt.
 #include "cli/CliModules.h"
 
 #include <QApplication>
 #include <QLabel>
 
 #include <cstdio>
+#include <memory>
 #include <type_traits>
 
 #include "core/TableTexts.h"
@@ -18,6 +20,8 @@
 #include "chart/InterfaceLanguage.h"
 #include "chart/HyetographChart.h"
 #include "chart/IntensityDurationChart.h"
+#include "chart/FitChart.h"
+#include "chart/FrequencyChart.h"
 
 namespace hyetra::cli {
 
@@ -44,6 +48,24 @@ void SetUpChart(THyetographChart &chart, const TExpressionObject &model, const T
 
 } // namespace
 
+// Qt for drawing without a display: the application, the interface font and the catalog of the
+// language, which gives the charts' axis titles and legends.
+std::unique_ptr<QApplication> StartDrawing(int &argc, char **argv, TLanguage language)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notices (a missing runtime folder and the like) are not ours to print.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "hyetra-cli: %s\n", qPrintable(message));
+    });
+    auto app = std::make_unique<QApplication>(argc, argv);
+    UseInterfaceFont();
+    InstallInterfaceLanguage(language);
+    return app;
+}
+
 } // namespace hyetra::cli
 
 using namespace hyetra;
@@ -55,19 +77,8 @@ extern "C" __attribute__((visibility("default"))) void HyetraCliBuildDrawings(co
     if (options.pictureFile.empty() && options.bookFile.empty())
         return;
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own notices (a missing runtime folder and the like) are not ours to print.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "hyetra-cli: %s\n", qPrintable(message));
-    });
     int argc = request.argc;
-    QApplication app(argc, request.argv);
-    UseInterfaceFont();
-    // The chart's axis titles and legend come from the window's catalog.
-    InstallInterfaceLanguage(options.text.language);
+    const auto app = cli::StartDrawing(argc, request.argv, options.text.language);
     THyetographChart chart;
     cli::SetUpChart(chart, request.model, request.settings, request.storms, request.points, options.text);
     // The extension was checked with the arguments.
@@ -93,3 +104,43 @@ extern "C" __attribute__((visibility("default"))) void HyetraCliBuildDrawings(co
 
 // The program calls the entry through this type.
 static_assert(std::is_same_v<decltype(&HyetraCliBuildDrawings), cli::TBuildOutputs>);
+
+extern "C" __attribute__((visibility("default"))) std::string HyetraCliBuildFitReport(const cli::TFitReportRequest &request)
+{
+    int argc = request.argc;
+    const auto app = cli::StartDrawing(argc, request.argv, request.language);
+    TTextOptions text;
+    text.language = request.language;
+
+    TFitChart fit;
+    fit.setFit(request.table, FittedFormIntensity(request.compilation, ReportedFitForm(request.compilation)), '.');
+    TIntensityDurationChart curves;
+    curves.setRows(ReportedIntensityRows(request.table, request.compilation), text);
+
+    std::optional<TCompilationRecords> records;
+    if (request.records) {
+        records = *request.records;
+        const TFrequencyAnalysis &analysis = records->analysis;
+        for (std::size_t d = 0; d < analysis.durationsMin.size(); ++d) {
+            std::vector<TReturnPeriodMark> marks;
+            for (const auto &[period, exceedance] : ReturnPeriodExceedances(records->samples, analysis.returnPeriods, d))
+                marks.push_back({period, exceedance});
+            TFrequencyChart chart;
+            chart.setSample(DurationSample(records->samples, d), ChosenCurve(analysis, d), analysis.durationsMin[d], marks);
+            records->frequencyCharts.push_back(FrequencyBookPicture(chart));
+        }
+    }
+
+    TDocxDocument report = CreateNewDoc(CalcBookTemplateBytes(request.language));
+    BuildCompilationReport(report, {.table = request.table,
+                                    .request = request.request,
+                                    .compilation = request.compilation,
+                                    .source = request.source,
+                                    .text = text,
+                                    .fitChart = FitBookPicture(fit),
+                                    .intensityChart = IntensityDurationBookPicture(curves),
+                                    .records = records ? &*records : nullptr});
+    return report.SaveToBytes();
+}
+
+static_assert(std::is_same_v<decltype(&HyetraCliBuildFitReport), cli::TBuildFitReport>);

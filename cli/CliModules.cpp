@@ -27,7 +27,7 @@ std::filesystem::path ModulePath(const char *name)
     return (folder / HYETRA_CLI_MODULES_INSTALLED_FOLDER / name).lexically_normal();
 }
 
-TBuildOutputs LoadEntry(const char *module, const char *entry)
+void *LoadEntry(const char *module, const char *entry)
 {
     const std::string path = ModulePath(module).string();
     void *handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -36,7 +36,7 @@ TBuildOutputs LoadEntry(const char *module, const char *entry)
     void *function = ::dlsym(handle, entry);
     if (!function)
         throw std::runtime_error("the module " + path + " has no " + entry);
-    return reinterpret_cast<TBuildOutputs>(function);
+    return function;
 }
 
 } // namespace
@@ -46,10 +46,15 @@ std::vector<TOutputFile> BuildModuleOutputs(const TOutputRequest &request)
     std::vector<TOutputFile> files;
     const TCliOptions &options = request.options;
     if (!options.docxFile.empty())
-        LoadEntry(WordModule, WordEntry)(request, files);
+        reinterpret_cast<TBuildOutputs>(LoadEntry(WordModule, WordEntry))(request, files);
     if (!options.pictureFile.empty() || !options.bookFile.empty())
-        LoadEntry(DrawingModule, DrawingEntry)(request, files);
+        reinterpret_cast<TBuildOutputs>(LoadEntry(DrawingModule, DrawingEntry))(request, files);
     return files;
+}
+
+std::string BuildFitReportDocx(const TFitReportRequest &request)
+{
+    return reinterpret_cast<TBuildFitReport>(LoadEntry(DrawingModule, FitReportEntry))(request);
 }
 
 } // namespace hyetra::cli

@@ -226,10 +226,57 @@ TRecordsOptions ParseRecordsArguments(const std::vector<std::string> &args, TLan
     return options;
 }
 
+std::optional<int> RecordsAnalysisOptionValues(std::string_view arg)
+{
+    for (const char *option : {"--records", "--step-min", "--units", "--durations", "--peak-durations", "--missing-max",
+                               "--samples", "--per-year", "--dry-gap", "--storms", "--distribution", "--cs-ratio"})
+        if (arg == option)
+            return 1;
+    if (arg == "--peak-ratio" || arg == "--progress")
+        return 0;
+    return std::nullopt;
+}
+
+TRecordsRun RunRecordsChain(const TRecordsOptions &options)
+{
+    bool progressShown = false;
+    int lastPercent = -1;
+    const TReadProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+        const int percent = total ? static_cast<int>(100 * done / total) : 100;
+        if (percent != lastPercent) {
+            std::fprintf(stderr, "\rreading %s: %3d %%", options.recordsPath.c_str(), percent);
+            std::fflush(stderr);
+            lastPercent = percent;
+            progressShown = true;
+        }
+    };
+    // The progress line ends before anything else is printed, a failure's message included.
+    struct TLineEnd {
+        bool &shown;
+        ~TLineEnd()
+        {
+            if (shown)
+                std::fputs("\n", stderr);
+        }
+    } lineEnd{progressShown};
+    const TRainRecord record =
+        ReadRainRecord(options.recordsPath, options.read, options.progress ? progress : TReadProgress());
+    TRecordsRun run;
+    run.station = record.station;
+    run.samples = SampleRecord(record, options.sampling);
+    run.analysis = AnalyseFrequencies(run.samples, options.pit);
+    run.summary = SummaryText(record, run.samples, run.analysis, options);
+    if (options.peakRatio) {
+        const std::vector<TRainEvent> events = EventsOfUsedYears(record, run.samples.years, options.sampling.dryGapMin);
+        run.peakRatio = MeasurePeakRatio(events, record.stepMin, options.peak);
+        run.summary += PeakRatioText(*run.peakRatio, options.language);
+    }
+    return run;
+}
+
 int RunRecordsCommand(const std::vector<std::string> &args, TLanguage localeLanguage)
 {
     TLanguage language = localeLanguage;
-    bool progressShown = false;
     try {
         const TRecordsOptions options = ParseRecordsArguments(args, localeLanguage);
         language = options.language;
@@ -237,41 +284,19 @@ int RunRecordsCommand(const std::vector<std::string> &args, TLanguage localeLang
             std::fputs(RecordsUsageText().c_str(), stdout);
             return 0;
         }
-        int lastPercent = -1;
-        const TReadProgress progress = [&](std::uint64_t done, std::uint64_t total) {
-            const int percent = total ? static_cast<int>(100 * done / total) : 100;
-            if (percent != lastPercent) {
-                std::fprintf(stderr, "\rreading %s: %3d %%", options.recordsPath.c_str(), percent);
-                std::fflush(stderr);
-                lastPercent = percent;
-                progressShown = true;
-            }
-        };
-        const TRainRecord record =
-            ReadRainRecord(options.recordsPath, options.read, options.progress ? progress : TReadProgress());
-        if (progressShown) {
-            std::fputs("\n", stderr);
-            progressShown = false;
-        }
-        const TRecordSamples samples = SampleRecord(record, options.sampling);
-        const TFrequencyAnalysis table = AnalyseFrequencies(samples, options.pit);
-        std::string printed = SummaryText(record, samples, table, options);
-        if (options.peakRatio) {
-            const std::vector<TRainEvent> events =
-                EventsOfUsedYears(record, samples.years, options.sampling.dryGapMin);
-            printed += PeakRatioText(MeasurePeakRatio(events, record.stepMin, options.peak), language);
-        }
+        const TRecordsRun run = RunRecordsChain(options);
 
         // Everything is computed before any file is written, and then all are written or none.
-        const std::string maxima = SamplesCsvText(samples);
-        const std::string pit = PitCsvText(table);
+        const std::string maxima = SamplesCsvText(run.samples);
+        const std::string pit = PitCsvText(run.analysis);
         std::vector<TFileWrite> writes;
         if (!options.maximaFile.empty())
             writes.push_back({options.maximaFile, maxima});
         if (!options.pitFile.empty())
             writes.push_back({options.pitFile, pit});
         WriteFilesWhole(writes);
-        if (std::fwrite(printed.data(), 1, printed.size(), stdout) != printed.size() || std::fflush(stdout) != 0) {
+        if (std::fwrite(run.summary.data(), 1, run.summary.size(), stdout) != run.summary.size() ||
+            std::fflush(stdout) != 0) {
             std::fputs("hyetra-cli: cannot write to standard output\n", stderr);
             return 1;
         }
@@ -280,10 +305,10 @@ int RunRecordsCommand(const std::vector<std::string> &args, TLanguage localeLang
         std::fprintf(stderr, "hyetra-cli: %s\n", e.what());
         return 2;
     } catch (const THyetraError &e) {
-        std::fprintf(stderr, "%shyetra-cli: %s\n", progressShown ? "\n" : "", MessageText(e.message(), language).c_str());
+        std::fprintf(stderr, "hyetra-cli: %s\n", MessageText(e.message(), language).c_str());
         return 1;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%shyetra-cli: %s\n", progressShown ? "\n" : "", e.what());
+        std::fprintf(stderr, "hyetra-cli: %s\n", e.what());
         return 1;
     }
 }

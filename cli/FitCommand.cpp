@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/CliModules.h"
 #include "cli/CliOptions.h"
+#include "cli/CliRecords.h"
 #include "core/DesignStorm.h"
 #include "core/FileIO.h"
 #include "core/FittedFormula.h"
@@ -26,9 +28,16 @@ constexpr const char *FormSlot = "{form}";
 const char *FitUsageText()
 {
     return "Usage: hyetra-cli fit --pit FILE [options]\n"
+           "       hyetra-cli fit --records FILE|FOLDER [records options] [options]\n"
            "Compiles a storm-intensity formula from a P-i-t table and prints the fitted formulas and\n"
            "their errors (X_P in mm/min and U_P in %, per P, with their means and the verdict against\n"
            "0.05 mm/min and 5 %).\n"
+           "\n"
+           "With --records, the table is made from a station's rainfall record as hyetra-cli records\n"
+           "makes it (samples, frequency curves, the P-i-t table, the peak ratio r), with the options\n"
+           "of records that describe the record and its analysis: --step-min, --units, --durations,\n"
+           "--missing-max, --samples, --per-year, --dry-gap, --distribution, --cs-ratio,\n"
+           "--peak-durations, --storms, --progress (see hyetra-cli records --help).\n"
            "\n"
            "The table is CSV: a header row P,5,10,15,... (durations in minutes), then one row per\n"
            "return period P (years). Rows and columns may come in any order.\n"
@@ -50,7 +59,10 @@ const char *FitUsageText()
            "  --model-out FILE    the fitted formula as a rain model file (T=120, r=0.4, P=2 where the\n"
            "                      formula has it, else its lowest P); with --form all the total\n"
            "                      formula, or each form where the name holds {form}\n"
-           "  --report FILE       the printed report as a text file\n"
+           "  --report FILE       the report: FILE.docx the compilation report (Word, with the method,\n"
+           "                      the charts and the intensity table; with --records also the\n"
+           "                      record's years, samples, frequency curves and r), any other name\n"
+           "                      the printed report as text\n"
            "  --lang L            zh or en, as for the storm\n"
            "  --help              show this text\n"
            "\n"
@@ -67,6 +79,9 @@ struct TFitOptions {
     std::string formulaOut, errorsOut, modelOut, reportOut;
     TLanguage language = TLanguage::Chinese;
     bool help = false;
+    std::vector<std::string> recordsArgs; // the records options, for ParseRecordsArguments
+    std::optional<TRecordsOptions> records;
+    bool valuesGiven = false;
 };
 
 std::vector<double> NumberList(const std::string &option, const std::string &text, TLanguage language)
@@ -96,7 +111,11 @@ TFitOptions ParseFitArguments(const std::vector<std::string> &args, TLanguage lo
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
         const auto value = [&]() -> const std::string & { return OptionValue(args, i); };
-        if (arg == "--help" || arg == "-h") options.help = true;
+        if (const std::optional<int> count = RecordsAnalysisOptionValues(arg)) {
+            options.recordsArgs.push_back(arg);
+            for (int k = 0; k < *count; ++k)
+                options.recordsArgs.push_back(value());
+        } else if (arg == "--help" || arg == "-h") options.help = true;
         else if (arg == "--pit") options.pitFile = value();
         else if (arg == "--values") {
             const std::string &token = value();
@@ -104,6 +123,7 @@ TFitOptions ParseFitArguments(const std::vector<std::string> &args, TLanguage lo
             if (!values)
                 throw UsageError("option --values: '" + EscapeControls(token) + "' is not i, q or depth");
             options.values = *values;
+            options.valuesGiven = true;
         } else if (arg == "--form") {
             const std::string &token = value();
             const auto form = FitFormFromToken(token);
@@ -139,17 +159,27 @@ TFitOptions ParseFitArguments(const std::vector<std::string> &args, TLanguage lo
     }
     if (options.help)
         return options;
-    if (options.pitFile.empty())
-        throw UsageError("fit needs --pit FILE, the P-i-t table");
+    const bool fromRecords = std::find(options.recordsArgs.begin(), options.recordsArgs.end(), "--records") !=
+                             options.recordsArgs.end();
+    if (fromRecords && !options.pitFile.empty())
+        throw UsageError("give --pit FILE or --records FILE|FOLDER, not both");
+    if (!fromRecords && !options.recordsArgs.empty())
+        throw UsageError("option " + options.recordsArgs.front() + ": describes a record; use it with --records");
+    if (fromRecords && options.valuesGiven)
+        throw UsageError("option --values: describes a --pit table; a table made from records holds i in mm/min");
+    if (!fromRecords && options.pitFile.empty())
+        throw UsageError("fit needs --pit FILE, the P-i-t table, or --records FILE|FOLDER, a station's record");
+    if (fromRecords) {
+        std::vector<std::string> recordsArgs = options.recordsArgs;
+        recordsArgs.insert(recordsArgs.end(), {"--lang", options.language == TLanguage::English ? "en" : "zh"});
+        options.records = ParseRecordsArguments(recordsArgs, options.language);
+        // The report shows the measured peak ratio with the records.
+        options.records->peakRatio = true;
+    }
     for (const auto &[option, path] : {std::pair{"--formula-out", &options.formulaOut}, {"--errors", &options.errorsOut}})
         if (options.allForms && !path->empty() && path->find(FormSlot) == std::string::npos)
             throw UsageError(std::string("option ") + option +
                              ": with --form all the file name needs {form}, which becomes total, per-period or interval");
-    std::string extension = options.reportOut.substr(std::min(options.reportOut.size(), options.reportOut.find_last_of('.')));
-    for (char &ch : extension)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (extension == ".docx")
-        throw UsageError("option --report: the report is written as text (.txt); a Word report is not built yet");
     return options;
 }
 
@@ -176,11 +206,33 @@ std::string RainModelOf(const TFormulaCompilation &compilation, TFitForm form, b
     return RainModelFileText(model, '.', settings);
 }
 
+// Whether the report goes to a Word document: a name ending in .docx, in any case.
+bool IsWordReport(const std::string &path)
+{
+    std::string extension = path.substr(std::min(path.size(), path.find_last_of('.')));
+    for (char &ch : extension)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return extension == ".docx";
+}
+
 int RunFit(const TFitOptions &options)
 {
-    const TPitTable table = ReadPitTableFile(options.pitFile, options.values);
+    std::optional<TRecordsRun> records;
+    std::string printed;
+    TPitTable table;
+    std::string source = options.pitFile;
+    if (options.records) {
+        // Through the table's text, so that the formula is the one records --pit and fit --pit give.
+        records = RunRecordsChain(*options.records);
+        source = options.records->recordsPath;
+        table = ParsePitTableText(PitCsvText(records->analysis), TPitValues::Intensity, source);
+        printed = records->summary;
+    } else {
+        table = ReadPitTableFile(options.pitFile, options.values);
+    }
     const TFormulaCompilation compilation = CompileFormulas(table, options.request);
-    const std::string report = FitReportText(table, options.request, compilation, options.pitFile, options.language);
+    const std::string report = FitReportText(table, options.request, compilation, source, options.language);
+    printed += report;
 
     std::vector<std::pair<std::string, std::string>> outputs;
     for (const TFittedForm &fitted : compilation.fitted) {
@@ -198,14 +250,32 @@ int RunFit(const TFitOptions &options)
             outputs.emplace_back(path, RainModelOf(compilation, fitted.form, options.qForm, path, options.language));
         }
     }
-    if (!options.reportOut.empty())
+    if (!options.reportOut.empty() && IsWordReport(options.reportOut)) {
+        std::optional<TCompilationRecords> shown;
+        if (records)
+            shown = TCompilationRecords{.station = records->station,
+                                        .source = source,
+                                        .sampling = options.records->sampling,
+                                        .frequency = options.records->pit,
+                                        .samples = records->samples,
+                                        .analysis = records->analysis,
+                                        .peakRatio = records->peakRatio,
+                                        .frequencyCharts = {}};
+        // Qt's arguments: the program's name alone, which outlives the drawing.
+        static char programName[] = "hyetra-cli";
+        char *argv[] = {programName, nullptr};
+        outputs.emplace_back(options.reportOut,
+                             BuildFitReportDocx({table, options.request, compilation, source, options.language,
+                                                 shown ? &*shown : nullptr, 1, argv}));
+    } else if (!options.reportOut.empty()) {
         outputs.emplace_back(options.reportOut, report);
+    }
     std::vector<TFileWrite> writes;
     for (const auto &[path, bytes] : outputs)
         writes.push_back({path, bytes});
     WriteFilesWhole(writes);
 
-    if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0) {
+    if (std::fwrite(printed.data(), 1, printed.size(), stdout) != printed.size() || std::fflush(stdout) != 0) {
         std::fputs("hyetra-cli: cannot write to standard output\n", stderr);
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "core/FormulaTable.h"
 #include "core/Numbers.h"
 #include "export/CalcBook.h"
+#include "export/OfficeMath.h"
 #include "export/WordExport.h"
 
 namespace hyetra {
@@ -13,26 +14,9 @@ namespace {
 constexpr const char *EquationsMark = "【*公式方程*】";
 constexpr const char *TableMark = "【*公式表*】";
 
-std::string Run(const std::string &text) { return "<m:r><m:t xml:space=\"preserve\">" + text + "</m:t></m:r>"; }
-std::string Sub(const std::string &base, const std::string &sub)
-{
-    return "<m:sSub><m:e>" + Run(base) + "</m:e><m:sub>" + Run(sub) + "</m:sub></m:sSub>";
-}
-std::string Fraction(const std::string &num, const std::string &den)
-{
-    return "<m:f><m:num>" + num + "</m:num><m:den>" + den + "</m:den></m:f>";
-}
-std::string Power(const std::string &base, const std::string &exponent)
-{
-    return "<m:sSup><m:e><m:d><m:e>" + base + "</m:e></m:d></m:e><m:sup>" + exponent + "</m:sup></m:sSup>";
-}
-std::string Paragraph(const std::string &math)
-{
-    return "<w:p><w:pPr><w:pStyle w:val=\"Equation\"/></w:pPr><w:r><w:tab/></w:r><m:oMath>" + math +
-           "</m:oMath></w:p>";
-}
-
 } // namespace
+
+using namespace math;
 
 std::string FormulaEquationsXml(const TStormFormula &formula)
 {
@@ -54,9 +38,7 @@ std::string FormulaEquationsXml(const TStormFormula &formula)
                          Run("),  X=A, b, n"));
         break;
     }
-    return "<w:body xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-           "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\">" +
-           body + "</w:body>";
+    return Body(body);
 }
 
 std::string FormulaBookText(const TExpressionObject &model, const TDesignStormSettings &settings,

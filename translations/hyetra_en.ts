@@ -288,10 +288,6 @@
         <translation>Log–log axes</translation>
     </message>
     <message>
-        <source>历时 t (min)</source>
-        <translation>Duration t (min)</translation>
-    </message>
-    <message>
         <source>曲线</source>
         <translation>Curves</translation>
     </message>
@@ -350,6 +346,22 @@
     <message>
         <source>不满足</source>
         <translation>not met</translation>
+    </message>
+    <message>
+        <source>保存报告...</source>
+        <translation>Save report...</translation>
+    </message>
+    <message>
+        <source>保存编制报告</source>
+        <translation>Save the compilation report</translation>
+    </message>
+    <message>
+        <source>Word文件(*.docx)</source>
+        <translation>Word files (*.docx)</translation>
+    </message>
+    <message>
+        <source>编制报告</source>
+        <translation> compilation report</translation>
     </message>
 </context>
 <context>
@@ -933,6 +945,48 @@ Install one for this kind of file, or open it yourself.</translation>
     <message>
         <source>InfoWorks ICM、MIKE和SWMM降雨文件的开始日期和时间；不勾选时从2000-01-01 00:00开始，SWMM模型文件照旧</source>
         <translation>The start date and time of the rain files for InfoWorks ICM, MIKE and SWMM; unticked, they start on 2000-01-01 00:00 and the SWMM model file is written as before</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TFitChart</name>
+    <message>
+        <source>历时 t (min)</source>
+        <translation>Duration t (min)</translation>
+    </message>
+    <message>
+        <source>雨强 i (mm/min)</source>
+        <translation>Intensity i (mm/min)</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TFrequencyChart</name>
+    <message>
+        <source>P-Ⅲ型曲线</source>
+        <translation>Pearson III curve</translation>
+    </message>
+    <message>
+        <source>耿贝尔曲线</source>
+        <translation>Gumbel curve</translation>
+    </message>
+    <message>
+        <source>指数曲线</source>
+        <translation>Exponential curve</translation>
+    </message>
+    <message>
+        <source>频率P(%)</source>
+        <translation>Exceedance probability P (%)</translation>
+    </message>
+    <message>
+        <source>重现期T(年)</source>
+        <translation>Return period T (years)</translation>
+    </message>
+    <message>
+        <source>雨量H(mm)</source>
+        <translation>Depth H (mm)</translation>
+    </message>
+    <message>
+        <source>经验频率点（%1 min）</source>
+        <translation>Empirical points (%1 min)</translation>
     </message>
 </context>
 <context>

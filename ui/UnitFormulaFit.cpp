@@ -15,23 +15,23 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <qcustomplot.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "chart/FitChart.h"
+#include "chart/IntensityDurationChart.h"
 #include "core/DesignStorm.h"
 #include "core/FitReport.h"
 #include "core/Numbers.h"
+#include "export/CalcBookTemplate.h"
+#include "export/CompilationReport.h"
+#include "export/WordExport.h"
 #include "ui/Seams.h"
 
 namespace hyetra {
 
 namespace {
-
-// Points drawn along each fitted curve.
-constexpr int CurvePoints = 120;
 
 QString FromUtf8(const std::string &text) { return QString::fromStdString(text); }
 
@@ -92,18 +92,18 @@ TFormFormulaFit::TFormFormulaFit(TDesktop &desktop, TLanguage language, char dec
     ComboBox_CurveForm->addItems({tr("总公式"), tr("单一重现期公式"), tr("重现期区间公式")});
     CheckBox_LogAxes = new QCheckBox(tr("对数坐标"), this);
     CheckBox_LogAxes->setObjectName("CheckBox_LogAxes");
-    Chart_Fit = new QCustomPlot(this);
+    Chart_Fit = new TFitChart(this);
     Chart_Fit->setObjectName("Chart_Fit");
     Chart_Fit->setMinimumSize(480, 360);
-    Chart_Fit->xAxis->setLabel(tr("历时 t (min)"));
-    Chart_Fit->yAxis->setLabel(tr("雨强 i (mm/min)"));
-    Chart_Fit->legend->setVisible(true);
     auto *chartChoices = new QHBoxLayout;
     chartChoices->addWidget(new QLabel(tr("曲线"), this));
     chartChoices->addWidget(ComboBox_CurveForm);
     chartChoices->addWidget(CheckBox_LogAxes);
     chartChoices->addStretch(1);
 
+    Button_SaveReport = new QPushButton(tr("保存报告..."), this);
+    Button_SaveReport->setObjectName("Button_SaveReport");
+    Button_SaveReport->setEnabled(false);
     Button_UseModel = new QPushButton(tr("用作当前雨型"), this);
     Button_UseModel->setObjectName("Button_UseModel");
     Button_UseModel->setEnabled(false);
@@ -111,6 +111,7 @@ TFormFormulaFit::TFormFormulaFit(TDesktop &desktop, TLanguage language, char dec
     close->setObjectName("Button_Close");
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(Button_SaveReport);
     buttons->addWidget(Button_UseModel);
     buttons->addWidget(close);
 
@@ -141,6 +142,7 @@ TFormFormulaFit::TFormFormulaFit(TDesktop &desktop, TLanguage language, char dec
     });
     connect(ComboBox_CurveForm, &QComboBox::currentIndexChanged, this, [this] { drawChart(); });
     connect(CheckBox_LogAxes, &QCheckBox::toggled, this, [this] { drawChart(); });
+    connect(Button_SaveReport, &QPushButton::clicked, this, [this] { saveReport(); });
     connect(Button_UseModel, &QPushButton::clicked, this, [this] {
         mChosen = mCompilation ? mCompilation->total : std::nullopt;
         if (mChosen)
@@ -260,57 +262,61 @@ void TFormFormulaFit::showResults()
     }
     Grid_Errors->resizeColumnsToContents();
     Button_UseModel->setEnabled(mCompilation->total.has_value());
+    Button_SaveReport->setEnabled(true);
     drawChart();
 }
 
 void TFormFormulaFit::drawChart()
 {
-    Chart_Fit->clearGraphs();
+    Chart_Fit->setLogLog(CheckBox_LogAxes->isChecked());
     if (!mTable || !mCompilation) {
-        Chart_Fit->replot();
+        Chart_Fit->clear();
         return;
     }
-    const bool logAxes = CheckBox_LogAxes->isChecked();
-    for (QCPAxis *axis : {Chart_Fit->xAxis, Chart_Fit->yAxis}) {
-        axis->setScaleType(logAxes ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
-        axis->setTicker(logAxes ? QSharedPointer<QCPAxisTicker>(new QCPAxisTickerLog)
-                                : QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-    }
     const TFitForm form = AllFitForms[ComboBox_CurveForm->currentIndex()];
-    const TFormulaIntensity curve = form == TFitForm::Total && mCompilation->total ? IntensityOf(*mCompilation->total)
-                                    : form == TFitForm::PerPeriod && !mCompilation->lines.empty()
-                                        ? IntensityOf(mCompilation->lines)
-                                    : form == TFitForm::Interval && mCompilation->interval
-                                        ? IntensityOf(*mCompilation->interval)
-                                        : TFormulaIntensity();
-    const double tFirst = mTable->durationsMin.front();
-    const double tLast = mTable->durationsMin.back();
-    const std::size_t periods = mTable->returnPeriodsYears.size();
-    for (std::size_t k = 0; k < periods; ++k) {
-        const double period = mTable->returnPeriodsYears[k];
-        const QColor colour = QColor::fromHsv(static_cast<int>(300.0 * k / std::max<std::size_t>(periods - 1, 1)), 220, 200);
-        const QString name = QStringLiteral("P=%1").arg(FromUtf8(FormatGeneral(period, mDecimalSeparator)));
-        QCPGraph *points = Chart_Fit->addGraph();
-        points->setName(name);
-        points->setPen(QPen(colour));
-        points->setLineStyle(QCPGraph::lsNone);
-        points->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, colour, colour, 6));
-        for (std::size_t j = 0; j < mTable->durationsMin.size(); ++j)
-            points->addData(mTable->durationsMin[j], mTable->intensityMmPerMin[k][j]);
-        if (!curve)
-            continue;
-        QCPGraph *line = Chart_Fit->addGraph();
-        line->setPen(QPen(colour, 1.5));
-        line->removeFromLegend();
-        for (int s = 0; s <= CurvePoints; ++s) {
-            const double f = static_cast<double>(s) / CurvePoints;
-            const double t = logAxes ? tFirst * std::pow(tLast / tFirst, f) : tFirst + (tLast - tFirst) * f;
-            if (const std::optional<double> i = curve(period, t))
-                line->addData(t, *i);
-        }
+    const bool fitted = std::any_of(mCompilation->fitted.begin(), mCompilation->fitted.end(),
+                                    [form](const TFittedForm &f) { return f.form == form; });
+    Chart_Fit->setFit(*mTable, fitted ? FittedFormIntensity(*mCompilation, form) : TFormulaIntensity(),
+                      mDecimalSeparator);
+}
+
+void TFormFormulaFit::saveReport()
+{
+    if (!mTable || !mCompilation)
+        return;
+    TFileDialogSetup setup;
+    setup.title = tr("保存编制报告");
+    setup.filters = {{tr("Word文件(*.docx)"), QStringLiteral("*.docx")}};
+    setup.fileName = QFileInfo(mTablePath).completeBaseName() + tr("编制报告") + QStringLiteral(".docx");
+    setup.askBeforeOverwrite = true;
+    QString path = mDesktop.saveFile(this, setup).path;
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".docx");
+    try {
+        TTextOptions text;
+        text.language = mLanguage;
+        text.decimalSeparator = mDecimalSeparator;
+        // The report's picture is of the form it reports, whatever the dialog's chart shows.
+        TFitChart fit;
+        fit.setFit(*mTable, FittedFormIntensity(*mCompilation, ReportedFitForm(*mCompilation)), mDecimalSeparator);
+        TIntensityDurationChart curves;
+        curves.setRows(ReportedIntensityRows(*mTable, *mCompilation), text);
+        TDocxDocument report = CreateNewDoc(CalcBookTemplateBytes(mLanguage));
+        BuildCompilationReport(report, {.table = *mTable,
+                                        .request = mRequest,
+                                        .compilation = *mCompilation,
+                                        .source = QFileInfo(mTablePath).fileName().toStdString(),
+                                        .text = text,
+                                        .fitChart = FitBookPicture(fit),
+                                        .intensityChart = IntensityDurationBookPicture(curves)});
+        report.SaveAs(path.toStdString());
+    } catch (const THyetraError &e) {
+        showError(FromUtf8(MessageText(e.message(), mLanguage)));
+    } catch (const std::exception &e) {
+        showError(FromUtf8(e.what()));
     }
-    Chart_Fit->rescaleAxes();
-    Chart_Fit->replot();
 }
 
 } // namespace hyetra

@@ -1,7 +1,7 @@
 // The 公式编制 dialog: opens a P–i–t table, fits the total formula, the per-P lines and the
 // interval formulas, shows them with their errors side by side, draws the table's points over
-// the fitted curves (i against t, one colour per P, linear or log–log), and hands the total
-// formula back to the main window as its current model.
+// the fitted curves (i against t, one colour per P, linear or log–log), saves the compilation
+// report (.docx), and hands the total formula back to the main window as its current model.
 #pragma once
 
 #include <QDialog>
@@ -15,7 +15,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QCustomPlot;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,6 +24,7 @@ class QTableWidget;
 namespace hyetra {
 
 class TDesktop;
+class TFitChart;
 
 class TFormFormulaFit : public QDialog {
     Q_OBJECT
@@ -44,6 +44,7 @@ private:
     TFitRequest requestFromFields() const;
     void showResults();
     void drawChart();
+    void saveReport();
     void showError(const QString &text);
 
     TDesktop &mDesktop;
@@ -64,7 +65,8 @@ private:
     QCheckBox *CheckBox_LogAxes = nullptr;
     QPlainTextEdit *Memo_Formulas = nullptr;
     QTableWidget *Grid_Errors = nullptr;
-    QCustomPlot *Chart_Fit = nullptr;
+    TFitChart *Chart_Fit = nullptr;
+    QPushButton *Button_SaveReport = nullptr;
     QPushButton *Button_UseModel = nullptr;
 };
 

@@ -164,7 +164,18 @@ TEST(HyetraCli, OnlyRunsThatDrawLoadQtAndOnlyWordFilesTheDocumentEngine)
         {"--docx " + out + ".docx", false, true},
         {"--picture " + out + ".png", true, false},
         {"--book " + out + "-book.docx", true, false},
+        {"fit --pit " + out + "-pit.csv --report " + out + "-fit.txt", false, false},
+        {"fit --pit " + out + "-pit.csv --report " + out + "-fit.docx", true, false},
     };
+    {
+        // A P–i–t table of i = 10/(t + 8)^0.7·(1 + 0.8·lgP).
+        std::ofstream pit(out + "-pit.csv", std::ios::binary);
+        pit << "P,5,10,20,60\n";
+        for (const double p : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0})
+            pit << p << "," << 10 * (1 + 0.8 * std::log10(p)) / std::pow(13, 0.7) << ","
+                << 10 * (1 + 0.8 * std::log10(p)) / std::pow(18, 0.7) << "," << 10 * (1 + 0.8 * std::log10(p)) / std::pow(28, 0.7)
+                << "," << 10 * (1 + 0.8 * std::log10(p)) / std::pow(68, 0.7) << "\n";
+    }
     for (const auto &c : cases) {
         const CliRun run = RunCli(c.arguments, "LD_DEBUG=files");
         EXPECT_EQ(run.exitCode, 0) << c.arguments;

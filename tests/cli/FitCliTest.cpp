@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "CliRun.h"
+#include "DocxReadBack.h"
 #include "core/FileIO.h"
 #include "core/FormulaTable.h"
 #include "core/Numbers.h"
@@ -205,7 +206,8 @@ TEST_F(FitCli, RefusalsWriteNothing)
         int exitCode;
         std::string message;
     } cases[] = {
-        {"fit" + outputs, 2, "hyetra-cli fit: fit needs --pit FILE, the P-i-t table\n"},
+        {"fit" + outputs, 2,
+         "hyetra-cli fit: fit needs --pit FILE, the P-i-t table, or --records FILE|FOLDER, a station's record\n"},
         {"fit --pit " + Path("bad.csv") + outputs, 1,
          "hyetra-cli fit: " + Path("bad.csv") + " row 3, column 3: 'x' is not a valid number\n"},
         {"fit --pit " + Path("flat.csv") + outputs, 1,
@@ -231,8 +233,19 @@ TEST_F(FitCli, RefusalsWriteNothing)
         {"fit" + table + " --formula-out " + Path("new.csv"), 2,
          "hyetra-cli fit: option --formula-out: with --form all the file name needs {form}, which becomes total, "
          "per-period or interval\n"},
-        {"fit" + table + " --report " + Path("new.DOCX") + outputs, 2,
-         "hyetra-cli fit: option --report: the report is written as text (.txt); a Word report is not built yet\n"},
+        {"fit" + table + " --report " + Path("missing/report.docx") + outputs, 1, "Cannot create the file"},
+        {"fit" + table + " --records " + Path("table.csv") + outputs, 2,
+         "hyetra-cli fit: give --pit FILE or --records FILE|FOLDER, not both\n"},
+        {"fit" + table + " --step-min 5" + outputs, 2,
+         "hyetra-cli fit: option --step-min: describes a record; use it with --records\n"},
+        {"fit --records " + Path("table.csv") + " --values q" + outputs, 2,
+         "hyetra-cli fit: option --values: describes a --pit table; a table made from records holds i in mm/min\n"},
+        {"fit --records " + Path("table.csv") + " --durations 5,10" + outputs, 2,
+         "hyetra-cli fit: option --durations: a P-i-t table needs at least 3 durations\n"},
+        {"fit --records " + Path("table.csv") + " --step-min 2" + outputs, 2,
+         "hyetra-cli fit: option --step-min: '2' is not 1 or 5\n"},
+        {"fit --records " + Path("missing.csv") + " --report " + Path("new.docx") + outputs, 1,
+         "hyetra-cli fit: Cannot open"},
         {"fit" + table + " --lang fr" + outputs, 2, "hyetra-cli fit: option --lang: 'fr' is not zh or en\n"},
         {"fit" + table + " --pit" + outputs, 2, "hyetra-cli fit: unknown argument '" + Path("new-{form}.csv")},
         {"fit" + table + " --csv x.csv", 2, "hyetra-cli fit: unknown argument '--csv' for fit (see hyetra-cli fit --help)\n"},
@@ -246,7 +259,87 @@ TEST_F(FitCli, RefusalsWriteNothing)
         EXPECT_EQ(Read(Path("old-total.csv")), "old") << c.arguments;
         for (const char *form : {"total", "per-period", "interval"})
             EXPECT_FALSE(fs::exists(Path(std::string("new-") + form + ".csv"))) << c.arguments;
+        EXPECT_FALSE(fs::exists(Path("new.docx"))) << c.arguments;
     }
+}
+
+// Six years of 5-minute steps in SWMM's layout (wet steps only): each year a storm on 1 July
+// whose steps fall off from a peak that grows with the year, and a smaller one in August.
+void WriteStationRecord(const std::string &path)
+{
+    std::string text;
+    for (int year = 2001; year <= 2006; ++year) {
+        const double peak = 1.5 + 0.45 * (year - 2001) + 0.2 * ((year * 7) % 3);
+        for (const auto &[month, scale] : {std::pair{7, 1.0}, {8, 0.6}})
+            for (int step = 0; step < 48; ++step) {
+                const double depth = std::round(10 * scale * peak * std::exp(-std::abs(step - 14) / (step < 14 ? 3.0 : 6.0))) / 10;
+                if (depth <= 0)
+                    continue;
+                const int minute = 600 + 5 * step;
+                text += "ST9 " + std::to_string(year) + " " + std::to_string(month) + " 1 " + std::to_string(minute / 60) +
+                        " " + std::to_string(minute % 60) + " " + FormatGeneral(depth) + "\n";
+            }
+    }
+    WriteFileWhole(path, text);
+}
+
+TEST_F(FitCli, FromRecordsGivesTheFormulaOfRecordsPitThenFitPit)
+{
+    WriteStationRecord(Path("station.dat"));
+    const std::string record = " --records " + Path("station.dat") + " --step-min 5 --distribution gumbel";
+    const CliRun records = RunCli("records" + record + " --pit " + Path("pit.csv") + " --lang en");
+    ASSERT_EQ(records.exitCode, 0) << records.err;
+    const CliRun fromTable = RunCli("fit --pit " + Path("pit.csv") + " --formula-out " + Path("table-{form}.csv") +
+                                    " --errors " + Path("table-errors-{form}.csv") + " --lang en");
+    ASSERT_EQ(fromTable.exitCode, 0) << fromTable.err;
+    const CliRun chain = RunCli("fit" + record + " --formula-out " + Path("chain-{form}.csv") + " --errors " +
+                                Path("chain-errors-{form}.csv") + " --report " + Path("chain.docx") + " --lang en");
+    ASSERT_EQ(chain.exitCode, 0) << chain.err;
+    for (const char *form : {"total", "per-period", "interval"}) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(Read(Path(std::string("chain-") + form + ".csv")), Read(Path(std::string("table-") + form + ".csv")));
+        EXPECT_EQ(Read(Path(std::string("chain-errors-") + form + ".csv")),
+                  Read(Path(std::string("table-errors-") + form + ".csv")));
+    }
+    // It prints what records prints, with r, then the fit.
+    EXPECT_EQ(chain.out.rfind(records.out.substr(0, records.out.find("duration (min),n")), 0), 0u) << chain.out;
+    EXPECT_NE(chain.out.find("duration-weighted"), std::string::npos);
+    EXPECT_NE(chain.out.find("Total formula"), std::string::npos);
+
+    // The report holds the records' sections and the fit's.
+    test::TReadBack back(Read(Path("chain.docx")));
+    std::string text;
+    for (const std::string &p : test::BodyParagraphTexts(back.Body()))
+        text += p + "\n";
+    for (const char *expected : {"Station: ST9; years 2001–2006, 6 years, 6 used.", "No year is left out.",
+                                 "Distribution: Gumbel (chosen).", "Frequency curve, duration 180 min", "Peak ratio",
+                                 "P–i–t table: " , "2 Method", "6 Intensity table"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // Eleven frequency charts, the fit chart and the intensity curves.
+    EXPECT_EQ(test::CountElements(back.Body(), "w:drawing"), 11u + 2u);
+}
+
+TEST_F(FitCli, WordReportFromATableInEitherLanguage)
+{
+    WriteFileWhole(Path("table.csv"), BeijingTable());
+    for (const auto &[language, title] : {std::pair{"zh", "暴雨强度公式编制报告"}, {"en", "Storm-intensity formula compilation report"}}) {
+        SCOPED_TRACE(language);
+        const std::string report = Path(std::string("report-") + language + ".DOCX");
+        const CliRun run = RunCli("fit --pit " + Path("table.csv") + " --form total --report " + report + " --lang " + language);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        test::TReadBack back(Read(report));
+        const auto paragraphs = test::BodyParagraphTexts(back.Body());
+        ASSERT_FALSE(paragraphs.empty());
+        EXPECT_EQ(paragraphs.front(), title);
+        EXPECT_EQ(test::CountElements(back.Body(), "w:drawing"), 2u);
+        const auto tables = test::BodyTables(back.Body());
+        ASSERT_GE(tables.size(), 3u);
+        EXPECT_EQ(test::TableTexts(tables[2])[1], (std::vector<std::string>{"11.982", "0.811", "8", "0.711", "lgP"}));
+    }
+    // Any other name keeps the text report, which is what fit prints.
+    const CliRun text = RunCli("fit --pit " + Path("table.csv") + " --report " + Path("report.txt") + " --lang en");
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(Read(Path("report.txt")), text.out);
 }
 
 TEST_F(FitCli, ChineseMessagesByDefault)

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,34 @@ TEST_F(FormulaFitDialog, FitsTheTableAndShowsTheFormsSideBySide)
     ASSERT_TRUE(dialog.ChosenFormula().has_value());
     EXPECT_NEAR(dialog.ChosenFormula()->a1MmPerMin, 2001 / 167.0, 1e-6);
     EXPECT_NEAR(dialog.ChosenFormula()->n, 0.711, 1e-7);
+}
+
+TEST_F(FormulaFitDialog, SavesTheCompilationReportWhereTheUserChooses)
+{
+    auto *save = Child<QPushButton>("Button_SaveReport");
+    EXPECT_FALSE(save->isEnabled());
+    dialog.OpenTable(QString::fromStdString(Path("table.csv")));
+    ASSERT_TRUE(save->isEnabled());
+
+    // Cancelled: nothing written. Chosen without an extension: it gets .docx.
+    desktop.fileAnswers = {TFileDialogResult{}, TFileDialogResult{QString::fromStdString(Path("report")), 1}};
+    save->click();
+    save->click();
+    ASSERT_TRUE(desktop.messages.isEmpty()) << desktop.messages.front().text.toStdString();
+    ASSERT_EQ(desktop.fileDialogs.size(), 2);
+    EXPECT_EQ(desktop.fileDialogs[1].fileName, QStringLiteral("table编制报告.docx"));
+    EXPECT_EQ(desktop.fileDialogs[1].filters.front().mask, QStringLiteral("*.docx"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("report"))));
+    const std::string bytes = ReadFileWhole(Path("report.docx"), 1 << 24);
+    EXPECT_EQ(bytes.substr(0, 2), "PK");
+    EXPECT_NE(bytes.find("word/document.xml"), std::string::npos);
+
+    // A folder that is not there: the error box, nothing written.
+    desktop.fileAnswers = {TFileDialogResult{QString::fromStdString(Path("missing/report.docx")), 1}};
+    save->click();
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages.front().caption, QStringLiteral("错误"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("missing"))));
 }
 
 TEST_F(FormulaFitDialog, RefusalsNameTheCellOrFieldAndKeepWhatIsShown)
