@@ -868,6 +868,37 @@ Install one for this kind of file, or open it yourself.</translation>
     </message>
 </context>
 <context>
+    <name>hyetra::TFrequencyChart</name>
+    <message>
+        <source>P-Ⅲ型曲线</source>
+        <translation>Pearson III curve</translation>
+    </message>
+    <message>
+        <source>耿贝尔曲线</source>
+        <translation>Gumbel curve</translation>
+    </message>
+    <message>
+        <source>指数曲线</source>
+        <translation>Exponential curve</translation>
+    </message>
+    <message>
+        <source>频率P(%)</source>
+        <translation>Exceedance probability P (%)</translation>
+    </message>
+    <message>
+        <source>重现期T(年)</source>
+        <translation>Return period T (years)</translation>
+    </message>
+    <message>
+        <source>雨量H(mm)</source>
+        <translation>Depth H (mm)</translation>
+    </message>
+    <message>
+        <source>经验频率点（%1 min）</source>
+        <translation>Empirical points (%1 min)</translation>
+    </message>
+</context>
+<context>
     <name>hyetra::TIntensityDurationChart</name>
     <message>
         <source>降雨历时t(min)</source>
