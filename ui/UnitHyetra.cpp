@@ -659,6 +659,8 @@ void TFormHyetra::Menu_FormulaFitClick()
         return;
     TExpressionObject model = RainModel;
     WriteTotalFormula(*dialog.ChosenFormula(), model);
+    if (const std::optional<double> measured = dialog.ChosenPeakRatio())
+        model.Storm_Percent = *measured;
     TDesignStormSettings settings = DesignStorm;
     if (settings.qForm)
         settings.aq = model.a1 * QFactor;
