@@ -60,6 +60,7 @@ QTableWidget *NewGrid(const char *name, QWidget *parent)
     grid->setObjectName(QString::fromLatin1(name));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     return grid;
 }
 
@@ -132,6 +133,8 @@ TFormStationRecords::TFormStationRecords(TDesktop &desktop, TLanguage language, 
     Label_Summary->setWordWrap(true);
     Grid_Years = NewGrid("Grid_Years", this);
     Grid_PeakRatio = NewGrid("Grid_PeakRatio", this);
+    // Room for the three durations, the weighted mean and the header without scrolling.
+    Grid_PeakRatio->setMinimumHeight(6 * Grid_PeakRatio->verticalHeader()->defaultSectionSize() + 8);
 
     ComboBox_Duration = new QComboBox(this);
     ComboBox_Duration->setObjectName(QStringLiteral("ComboBox_Duration"));

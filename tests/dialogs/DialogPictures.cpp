@@ -99,14 +99,14 @@ int main(int argc, char **argv)
     QFile records(config.filePath("station.dat"));
     records.open(QIODevice::WriteOnly);
     std::mt19937 random(7);
-    std::gamma_distribution<double> stormDepth(2.0, 6.0);
+    std::gamma_distribution<double> stormDepth(2.0, 3.0);
     for (int year = 1990; year <= 2014; ++year)
         for (int storm = 0; year != 1998 && storm < 30; ++storm) {
             const int steps = 2 + static_cast<int>(random() % 40), peak = static_cast<int>(random() % steps);
             const double depth = stormDepth(random);
             for (int s = 0; s < steps; ++s) {
                 const int minute = 5 * s;
-                const double share = std::exp(-0.25 * std::abs(s - peak));
+                const double share = std::exp(-0.4 * std::abs(s - peak));
                 records.write(QString("GAGE1 %1 %2 %3 %4 %5 %6\n")
                                   .arg(year).arg(5 + storm / 6).arg(1 + 5 * (storm % 6)).arg(8 + minute / 60)
                                   .arg(minute % 60).arg(depth * share / 2, 0, 'f', 1)
