@@ -1,5 +1,6 @@
 #include "ui/UnitStationRecords.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -23,6 +24,7 @@
 #include "core/Numbers.h"
 #include "core/PitTable.h"
 #include "tests/support/FakeDesktop.h"
+#include "tests/ui/WindowFixture.h"
 #include "ui/UnitFormulaFit.h"
 
 using namespace hyetra;
@@ -301,6 +303,52 @@ TEST_F(StationRecordsDialog, TheCompilationFitsTheRecordsTableWithTheMeasuredR)
     WriteFileWhole(Path("table.csv"), PitCsvText(dialog.Analysis()->frequencies));
     fit.OpenTable(QString::fromStdString(Path("table.csv")));
     EXPECT_FALSE(fit.ChosenPeakRatio().has_value());
+}
+
+class StationRecordsWindow : public hyetra::testing::WindowTest {};
+
+// 公式编制 → 打开站点记录 → 用于公式编制 → 用作当前雨型, as a user goes through it: the fitted
+// total formula becomes the model, and r the measured one only when asked.
+TEST_F(StationRecordsWindow, TheMeasuredRGoesIntoTheModelOnlyWhenChosen)
+{
+    WriteYears(dir.path().toStdString(), false);
+    const QString records = Path("station.dat");
+    for (const bool useMeasured : {false, true}) {
+        SCOPED_TRACE(useMeasured ? "measured r" : "r kept");
+        window.reset();
+        TFormHyetra &w = Window();
+        const double rBefore = w.RainModel.Storm_Percent;
+        std::optional<double> measured;
+        std::optional<TTotalFormula> formula;
+        WhenModalShows([&](QDialog *fitDialog) {
+            WhenModalShows([&](QDialog *recordsDialog) {
+                auto *reading = qobject_cast<TFormStationRecords *>(recordsDialog);
+                ASSERT_NE(reading, nullptr);
+                reading->findChild<QComboBox *>("ComboBox_Step")->setCurrentIndex(1);
+                QObject::connect(reading, &TFormStationRecords::analysisEnded, reading,
+                                 [reading] { reading->findChild<QPushButton *>("Button_UsePit")->click(); });
+                reading->OpenRecords(records);
+            });
+            fitDialog->findChild<QPushButton *>("Button_OpenRecords")->click();
+            auto *fit = qobject_cast<TFormFormulaFit *>(fitDialog);
+            ASSERT_NE(fit, nullptr);
+            auto *box = fit->findChild<QCheckBox *>("CheckBox_MeasuredR");
+            ASSERT_FALSE(box->isHidden());
+            box->setChecked(true);
+            measured = fit->ChosenPeakRatio();
+            box->setChecked(useMeasured);
+            fit->findChild<QPushButton *>("Button_UseModel")->click();
+            formula = fit->ChosenFormula();
+        });
+        w.findChild<QAction *>("Menu_FormulaFit")->trigger();
+
+        ASSERT_TRUE(desktop.messages.isEmpty()) << desktop.messages.front().text.toStdString();
+        ASSERT_TRUE(measured.has_value());
+        ASSERT_TRUE(formula.has_value());
+        EXPECT_NE(*measured, rBefore);
+        EXPECT_EQ(w.RainModel.Storm_Percent, useMeasured ? *measured : rBefore);
+        EXPECT_EQ(w.RainModel.a1, formula->a1MmPerMin);
+    }
 }
 
 } // namespace
