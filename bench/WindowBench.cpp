@@ -39,6 +39,7 @@ public:
     TSaveChoice askToSave(QWidget *, const QString &, const QString &) override { return TSaveChoice::Discard; }
     TFileDialogResult saveFile(QWidget *, const TFileDialogSetup &) override { return {answer, 1}; }
     TFileDialogResult openFile(QWidget *, const TFileDialogSetup &) override { return {answer, 1}; }
+    TFileDialogResult openFolder(QWidget *, const TFileDialogSetup &) override { return {answer, 1}; }
     bool openWithAssociatedProgram(const QString &) override { return true; }
 };
 

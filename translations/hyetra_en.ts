@@ -363,6 +363,22 @@
         <source>编制报告</source>
         <translation> compilation report</translation>
     </message>
+    <message>
+        <source>历时 t (min)</source>
+        <translation>Duration t (min)</translation>
+    </message>
+    <message>
+        <source>打开站点记录...</source>
+        <translation>Open station records...</translation>
+    </message>
+    <message>
+        <source>用作当前雨型时，雨峰系数取站点记录实测的历时加权 r</source>
+        <translation>With &quot;Use as current model&quot;, the peak ratio becomes the duration-weighted r measured from the station records</translation>
+    </message>
+    <message>
+        <source>采用实测雨峰系数 r = %1</source>
+        <translation>Use the measured peak ratio r = %1</translation>
+    </message>
 </context>
 <context>
     <name>hyetra::TFormHyetra</name>
@@ -1158,6 +1174,237 @@ View it now?</translation>
     <message>
         <source>更新服务器没有给出 HTTP 回复</source>
         <translation>The update server gave no HTTP reply</translation>
+    </message>
+</context>
+<context>
+    <name>hyetra::TFormStationRecords</name>
+    <message>
+        <source>站点记录</source>
+        <translation>Station records</translation>
+    </message>
+    <message>
+        <source>打开记录文件...</source>
+        <translation>Open record file...</translation>
+    </message>
+    <message>
+        <source>打开逐年记录文件夹...</source>
+        <translation>Open folder of yearly records...</translation>
+    </message>
+    <message>
+        <source>缺测超过此百分比的年份不参与统计</source>
+        <translation>Years missing more than this share are left out</translation>
+    </message>
+    <message>
+        <source>逗号分隔的分钟数，时段的整数倍，最长1440</source>
+        <translation>Minutes separated by commas, multiples of the step, at most 1440</translation>
+    </message>
+    <message>
+        <source>年最大值法</source>
+        <translation>Annual maxima</translation>
+    </message>
+    <message>
+        <source>年多个样法</source>
+        <translation>Multiple samples per year</translation>
+    </message>
+    <message>
+        <source>无雨超过此时长即分为两场降雨</source>
+        <translation>A dry stretch this long splits two storms</translation>
+    </message>
+    <message>
+        <source>最优（拟合误差最小）</source>
+        <translation>Best (least fitting error)</translation>
+    </message>
+    <message>
+        <source>皮尔逊III型</source>
+        <translation>Pearson III</translation>
+    </message>
+    <message>
+        <source>耿贝尔</source>
+        <translation>Gumbel</translation>
+    </message>
+    <message>
+        <source>指数</source>
+        <translation>Exponential</translation>
+    </message>
+    <message>
+        <source>重新读取</source>
+        <translation>Read again</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>用于公式编制</source>
+        <translation>Use for compilation</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>时段</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>缺测上限 (%)</source>
+        <translation>Missing limit (%)</translation>
+    </message>
+    <message>
+        <source>历时 (min)</source>
+        <translation>Duration (min)</translation>
+    </message>
+    <message>
+        <source>取样方法</source>
+        <translation>Sampling</translation>
+    </message>
+    <message>
+        <source>每年样本数 k</source>
+        <translation>Samples per year k</translation>
+    </message>
+    <message>
+        <source>场次间隔 (min)</source>
+        <translation>Dry gap (min)</translation>
+    </message>
+    <message>
+        <source>线型</source>
+        <translation>Distribution</translation>
+    </message>
+    <message>
+        <source>实测雨峰系数 r</source>
+        <translation>Measured peak ratio r</translation>
+    </message>
+    <message>
+        <source>历时</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>三联表 i (mm/min)</source>
+        <translation>P–i–t table i (mm/min)</translation>
+    </message>
+    <message>
+        <source>打开站点降雨记录</source>
+        <translation>Open a station&apos;s rainfall record</translation>
+    </message>
+    <message>
+        <source>降雨记录(*.csv *.txt *.dat)</source>
+        <translation>Rainfall records (*.csv *.txt *.dat)</translation>
+    </message>
+    <message>
+        <source>所有文件(*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>打开逐年降雨记录所在的文件夹</source>
+        <translation>Open the folder of yearly rainfall records</translation>
+    </message>
+    <message>
+        <source>缺测上限：%1</source>
+        <translation>Missing limit: %1</translation>
+    </message>
+    <message>
+        <source>缺测上限：&apos;%1&apos;不在0到100之间</source>
+        <translation>Missing limit: &apos;%1&apos; is not between 0 and 100</translation>
+    </message>
+    <message>
+        <source>历时：%1</source>
+        <translation>Durations: %1</translation>
+    </message>
+    <message>
+        <source>历时：%1不是1到1440之间的整分钟数</source>
+        <translation>Durations: %1 is not a whole number of minutes between 1 and 1440</translation>
+    </message>
+    <message>
+        <source>历时：%1min重复</source>
+        <translation>Durations: %1 min is given twice</translation>
+    </message>
+    <message>
+        <source>历时：三联表至少需要3个历时</source>
+        <translation>Durations: a P–i–t table needs at least 3 durations</translation>
+    </message>
+    <message>
+        <source>正在读取 %1 ...</source>
+        <translation>Reading %1 ...</translation>
+    </message>
+    <message>
+        <source>已取消读取</source>
+        <translation>Reading cancelled</translation>
+    </message>
+    <message>
+        <source>读取失败</source>
+        <translation>Reading failed</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>年份</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>缺测 (min)</source>
+        <translation>Missing (min)</translation>
+    </message>
+    <message>
+        <source>缺测 (%)</source>
+        <translation>Missing (%)</translation>
+    </message>
+    <message>
+        <source>采用</source>
+        <translation>Used</translation>
+    </message>
+    <message>
+        <source>站点 %1，%2–%3年，采用%4年；%5，线型：%6</source>
+        <translation>Station %1, %2–%3, %4 years used; %5, distribution: %6</translation>
+    </message>
+    <message>
+        <source>各年缺测均未超过上限，全部采用</source>
+        <translation>No year misses more than the limit: all are used</translation>
+    </message>
+    <message>
+        <source>缺测超过上限而未采用的年份：%1</source>
+        <translation>Years left out for missing more than the limit: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>历时加权</source>
+        <translation>Duration-weighted</translation>
+    </message>
+    <message>
+        <source>场次</source>
+        <translation>Storms</translation>
+    </message>
+    <message>
+        <source>P (a)</source>
+        <translation>P (a)</translation>
+    </message>
+    <message>
+        <source>均值 %1 mm，Cv = %2，Cs = %3</source>
+        <translation>mean %1 mm, Cv = %2, Cs = %3</translation>
+    </message>
+    <message>
+        <source>位置 %1 mm，尺度 %2 mm</source>
+        <translation>location %1 mm, scale %2 mm</translation>
+    </message>
+    <message>
+        <source>%1：%2；均方根误差 %3 mm</source>
+        <translation>%1: %2; rms error %3 mm</translation>
     </message>
 </context>
 </TS>

@@ -89,6 +89,11 @@ TFileDialogResult TQtDesktop::openFile(QWidget *parent, const TFileDialogSetup &
     return RunDialog(parent, setup, false);
 }
 
+TFileDialogResult TQtDesktop::openFolder(QWidget *parent, const TFileDialogSetup &setup)
+{
+    return {QFileDialog::getExistingDirectory(parent, setup.title, setup.folder), 1};
+}
+
 bool TQtDesktop::openWithAssociatedProgram(const QString &pathOrUrl)
 {
     const QUrl url = pathOrUrl.contains("://") ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);

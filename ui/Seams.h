@@ -48,6 +48,8 @@ public:
 
     virtual TFileDialogResult saveFile(QWidget *parent, const TFileDialogSetup &setup) = 0;
     virtual TFileDialogResult openFile(QWidget *parent, const TFileDialogSetup &setup) = 0;
+    // A folder to read from (the setup's title and folder); an empty path when cancelled.
+    virtual TFileDialogResult openFolder(QWidget *parent, const TFileDialogSetup &setup) = 0;
 
     // Opens a file path or a web address with the user's program; false when none took it
     // (no program for the type, no viewer installed), which the caller reports.
@@ -64,6 +66,7 @@ public:
     TSaveChoice askToSave(QWidget *parent, const QString &text, const QString &caption) override;
     TFileDialogResult saveFile(QWidget *parent, const TFileDialogSetup &setup) override;
     TFileDialogResult openFile(QWidget *parent, const TFileDialogSetup &setup) override;
+    TFileDialogResult openFolder(QWidget *parent, const TFileDialogSetup &setup) override;
     bool openWithAssociatedProgram(const QString &pathOrUrl) override;
 };
 

@@ -24,10 +24,12 @@
 #include "core/DesignStorm.h"
 #include "core/FitReport.h"
 #include "core/Numbers.h"
+#include "core/RainModel.h"
 #include "export/CalcBookTemplate.h"
 #include "export/CompilationReport.h"
 #include "export/WordExport.h"
 #include "ui/Seams.h"
+#include "ui/UnitStationRecords.h"
 
 namespace hyetra {
 
@@ -60,6 +62,8 @@ TFormFormulaFit::TFormFormulaFit(TDesktop &desktop, TLanguage language, char dec
     Edit_Intervals = new QLineEdit(QStringLiteral("1, 10, 100"), this);
     Edit_Intervals->setObjectName("Edit_Intervals");
     Edit_Intervals->setToolTip(tr("重现期区间的分界点，如 1, 10, 100 表示 [1, 10) 和 [10, 100]"));
+    auto *openRecords = new QPushButton(tr("打开站点记录..."), this);
+    openRecords->setObjectName("Button_OpenRecords");
     auto *refit = new QPushButton(tr("重新拟合"), this);
     refit->setObjectName("Button_Fit");
 
@@ -70,6 +74,7 @@ TFormFormulaFit::TFormFormulaFit(TDesktop &desktop, TLanguage language, char dec
     choices->addRow(tr("区间分界点 (a)"), Edit_Intervals);
     auto *top = new QHBoxLayout;
     top->addWidget(open);
+    top->addWidget(openRecords);
     top->addWidget(Label_Table, 1);
     auto *left = new QVBoxLayout;
     left->addLayout(top);
@@ -109,7 +114,12 @@ TFormFormulaFit::TFormFormulaFit(TDesktop &desktop, TLanguage language, char dec
     Button_UseModel->setEnabled(false);
     auto *close = new QPushButton(tr("关闭"), this);
     close->setObjectName("Button_Close");
+    CheckBox_MeasuredR = new QCheckBox(this);
+    CheckBox_MeasuredR->setObjectName("CheckBox_MeasuredR");
+    CheckBox_MeasuredR->setToolTip(tr("用作当前雨型时，雨峰系数取站点记录实测的历时加权 r"));
+    CheckBox_MeasuredR->hide();
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(CheckBox_MeasuredR);
     buttons->addStretch(1);
     buttons->addWidget(Button_SaveReport);
     buttons->addWidget(Button_UseModel);
@@ -136,9 +146,10 @@ TFormFormulaFit::TFormFormulaFit(TDesktop &desktop, TLanguage language, char dec
     layout->addLayout(buttons);
 
     connect(open, &QPushButton::clicked, this, [this] { askForTable(); });
+    connect(openRecords, &QPushButton::clicked, this, [this] { askForRecords(); });
     connect(refit, &QPushButton::clicked, this, [this] {
         if (mTable)
-            fit(mTablePath);
+            fit(mTableSource, mSourceName);
     });
     connect(ComboBox_CurveForm, &QComboBox::currentIndexChanged, this, [this] { drawChart(); });
     connect(CheckBox_LogAxes, &QCheckBox::toggled, this, [this] { drawChart(); });
@@ -161,7 +172,48 @@ void TFormFormulaFit::askForTable()
         OpenTable(chosen.path);
 }
 
-void TFormFormulaFit::OpenTable(const QString &path) { fit(path); }
+void TFormFormulaFit::OpenTable(const QString &path)
+{
+    if (!fit([path](TPitValues values) { return ReadPitTableFile(path.toStdString(), values); }, path))
+        return;
+    ComboBox_Values->setEnabled(true);
+    mMeasuredPeakRatio.reset();
+    CheckBox_MeasuredR->hide();
+}
+
+void TFormFormulaFit::askForRecords()
+{
+    if (!mRecordsDialog)
+        mRecordsDialog = new TFormStationRecords(mDesktop, mLanguage, mDecimalSeparator, this);
+    if (mRecordsDialog->exec() == QDialog::Accepted && mRecordsDialog->Analysis())
+        UseRecords(*mRecordsDialog->Analysis(), mRecordsDialog->RecordsPath());
+}
+
+void TFormFormulaFit::UseRecords(const TRecordsAnalysis &analysis, const QString &path)
+{
+    // The records' table holds intensities whatever the values chosen for a table file.
+    const TPitTable table = analysis.pit;
+    if (!fit([table](TPitValues) { return table; }, path))
+        return;
+    ComboBox_Values->setEnabled(false);
+    mMeasuredPeakRatio.reset();
+    if (analysis.peakRatio)
+        mMeasuredPeakRatio = std::round(analysis.peakRatio->weightedR * 1000) / 1000;
+    if (mMeasuredPeakRatio && PeakRatioProblem(*mMeasuredPeakRatio))
+        mMeasuredPeakRatio.reset();
+    CheckBox_MeasuredR->setChecked(false);
+    CheckBox_MeasuredR->setVisible(mMeasuredPeakRatio.has_value());
+    if (mMeasuredPeakRatio)
+        CheckBox_MeasuredR->setText(
+            tr("采用实测雨峰系数 r = %1").arg(FromUtf8(FormatFixed(*mMeasuredPeakRatio, 3, mDecimalSeparator))));
+}
+
+std::optional<double> TFormFormulaFit::ChosenPeakRatio() const
+{
+    if (mMeasuredPeakRatio && CheckBox_MeasuredR->isChecked())
+        return mMeasuredPeakRatio;
+    return std::nullopt;
+}
 
 TFitRequest TFormFormulaFit::requestFromFields() const
 {
@@ -191,36 +243,38 @@ TFitRequest TFormFormulaFit::requestFromFields() const
     return request;
 }
 
-void TFormFormulaFit::fit(const QString &path)
+bool TFormFormulaFit::fit(const TTableSource &source, const QString &sourceName)
 {
     try {
         const TFitRequest request = requestFromFields();
         const TPitValues values = ComboBox_Values->currentIndex() == 1   ? TPitValues::Q
                                   : ComboBox_Values->currentIndex() == 2 ? TPitValues::Depth
                                                                          : TPitValues::Intensity;
-        TPitTable table = ReadPitTableFile(path.toStdString(), values);
+        TPitTable table = source(values);
         TFormulaCompilation compilation = CompileFormulas(table, request);
-        mTablePath = path;
+        mTableSource = source;
+        mSourceName = sourceName;
         mTable = std::move(table);
         mCompilation = std::move(compilation);
         mRequest = request;
     } catch (const THyetraError &e) {
         showError(FromUtf8(MessageText(e.message(), mLanguage)));
-        return;
+        return false;
     } catch (const std::exception &e) {
         showError(FromUtf8(e.what()));
-        return;
+        return false;
     }
     showResults();
+    return true;
 }
 
 void TFormFormulaFit::showError(const QString &text) { mDesktop.error(this, text, tr("错误")); }
 
 void TFormFormulaFit::showResults()
 {
-    Label_Table->setText(QFileInfo(mTablePath).fileName());
+    Label_Table->setText(QFileInfo(mSourceName).fileName());
     Memo_Formulas->setPlainText(FromUtf8(FitReportText(*mTable, mRequest, *mCompilation,
-                                                       QFileInfo(mTablePath).fileName().toStdString(), mLanguage))
+                                                       QFileInfo(mSourceName).fileName().toStdString(), mLanguage))
                                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     // The forms side by side: X and U per P, then the means and the verdict.
@@ -287,7 +341,7 @@ void TFormFormulaFit::saveReport()
     TFileDialogSetup setup;
     setup.title = tr("保存编制报告");
     setup.filters = {{tr("Word文件(*.docx)"), QStringLiteral("*.docx")}};
-    setup.fileName = QFileInfo(mTablePath).completeBaseName() + tr("编制报告") + QStringLiteral(".docx");
+    setup.fileName = QFileInfo(mSourceName).completeBaseName() + tr("编制报告") + QStringLiteral(".docx");
     setup.askBeforeOverwrite = true;
     QString path = mDesktop.saveFile(this, setup).path;
     if (path.isEmpty())
@@ -307,7 +361,7 @@ void TFormFormulaFit::saveReport()
         BuildCompilationReport(report, {.table = *mTable,
                                         .request = mRequest,
                                         .compilation = *mCompilation,
-                                        .source = QFileInfo(mTablePath).fileName().toStdString(),
+                                        .source = QFileInfo(mSourceName).fileName().toStdString(),
                                         .text = text,
                                         .fitChart = FitBookPicture(fit),
                                         .intensityChart = IntensityDurationBookPicture(curves)});

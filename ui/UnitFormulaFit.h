@@ -2,16 +2,20 @@
 // interval formulas, shows them with their errors side by side, draws the table's points over
 // the fitted curves (i against t, one colour per P, linear or log–log), saves the compilation
 // report (.docx), and hands the total formula back to the main window as its current model.
+// The table may also come from station records (TFormStationRecords), whose measured peak
+// ratio r may go with the formula.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "core/FormulaCompilation.h"
 #include "core/Language.h"
 #include "core/PitTable.h"
+#include "core/RecordsAnalysis.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +29,7 @@ namespace hyetra {
 
 class TDesktop;
 class TFitChart;
+class TFormStationRecords;
 
 class TFormFormulaFit : public QDialog {
     Q_OBJECT
@@ -37,10 +42,17 @@ public:
     void OpenTable(const QString &path);
     // The total formula that "用作当前雨型" closed the dialog with.
     const std::optional<TTotalFormula> &ChosenFormula() const { return mChosen; }
+    // Fits the P–i–t table of station records read from `path`; their measured r is offered.
+    void UseRecords(const TRecordsAnalysis &analysis, const QString &path);
+    // The measured r (to 3 decimals) when "采用实测雨峰系数" was checked as the dialog closed.
+    std::optional<double> ChosenPeakRatio() const;
 
 private:
     void askForTable();
-    void fit(const QString &path);
+    void askForRecords();
+    using TTableSource = std::function<TPitTable(TPitValues)>;
+    // False when the table, the choices or the fit were refused (shown, nothing changed).
+    bool fit(const TTableSource &source, const QString &sourceName);
     TFitRequest requestFromFields() const;
     void showResults();
     void drawChart();
@@ -50,7 +62,10 @@ private:
     TDesktop &mDesktop;
     TLanguage mLanguage;
     char mDecimalSeparator;
-    QString mTablePath;
+    TTableSource mTableSource;
+    QString mSourceName;
+    std::optional<double> mMeasuredPeakRatio;
+    TFormStationRecords *mRecordsDialog = nullptr;
     std::optional<TPitTable> mTable;
     std::optional<TFormulaCompilation> mCompilation;
     TFitRequest mRequest;
@@ -68,6 +83,7 @@ private:
     TFitChart *Chart_Fit = nullptr;
     QPushButton *Button_SaveReport = nullptr;
     QPushButton *Button_UseModel = nullptr;
+    QCheckBox *CheckBox_MeasuredR = nullptr;
 };
 
 } // namespace hyetra

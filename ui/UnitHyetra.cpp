@@ -687,6 +687,8 @@ void TFormHyetra::Menu_FormulaFitClick()
         return;
     TExpressionObject model = RainModel;
     WriteTotalFormula(*dialog.ChosenFormula(), model);
+    if (const std::optional<double> measured = dialog.ChosenPeakRatio())
+        model.Storm_Percent = *measured;
     TDesignStormSettings settings = DesignStorm;
     // The fitted total formula takes the place of a formula table, which would otherwise win.
     settings.formula.reset();

@@ -3,8 +3,9 @@
 // looking at the layout: hyetra_dialog_pictures [--english] <folder> writes new-rain-model.png,
 // options.png, main-window.png, design-storm-set.png, formula-fit.png (公式编制 with a table of
 // Beijing's formula printed to 3 decimals), formula-table.png (the new-model dialog with per-P
-// lines in two zones) and formula-zones.png (the window with that formula), in English (the
-// program's font and English catalog) with "-english" before ".png".
+// lines in two zones), formula-zones.png (the window with that formula), station-records.png
+// (25 years of made-up 5-minute records) and formula-fit-records.png (their table fitted), in
+// English (the program's font and English catalog) with "-english" before ".png".
 #include "core/FormulaModel.h"
 #include "core/FormulaTable.h"
 #include "core/Options.h"
@@ -16,9 +17,11 @@
 #include "ui/UnitFormulaFit.h"
 #include "ui/UnitHyetra.h"
 #include "ui/UnitOptions.h"
+#include "ui/UnitStationRecords.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QDir>
 #include <QPixmap>
@@ -27,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -111,9 +115,43 @@ int main(int argc, char **argv)
     hyetra::TFormAddNewRainModel zonedDialog(zonedModel, zonedWindow.DesignStorm, desktop, '.');
     zonedModel = zonedWindow.RainModel;
 
+
+    // 25 years of storms at 5-minute steps in SWMM's layout, wet steps only; 1998 is not recorded.
+    QFile records(config.filePath("station.dat"));
+    records.open(QIODevice::WriteOnly);
+    std::mt19937 random(7);
+    std::gamma_distribution<double> stormDepth(2.0, 3.0);
+    for (int year = 1990; year <= 2014; ++year)
+        for (int storm = 0; year != 1998 && storm < 30; ++storm) {
+            const int steps = 2 + static_cast<int>(random() % 40), peak = static_cast<int>(random() % steps);
+            const double depth = stormDepth(random);
+            for (int s = 0; s < steps; ++s) {
+                const int minute = 5 * s;
+                const double share = std::exp(-0.4 * std::abs(s - peak));
+                records.write(QString("GAGE1 %1 %2 %3 %4 %5 %6\n")
+                                  .arg(year).arg(5 + storm / 6).arg(1 + 5 * (storm % 6)).arg(8 + minute / 60)
+                                  .arg(minute % 60).arg(depth * share / 2, 0, 'f', 1)
+                                  .toUtf8());
+            }
+        }
+    records.close();
+    const hyetra::TLanguage language = english ? hyetra::TLanguage::English : hyetra::TLanguage::Chinese;
+    hyetra::TFormStationRecords recordsDialog(desktop, language, '.');
+    recordsDialog.findChild<QComboBox *>("ComboBox_Step")->setCurrentIndex(1);
+    QEventLoop reading;
+    QObject::connect(&recordsDialog, &hyetra::TFormStationRecords::analysisEnded, &reading, &QEventLoop::quit);
+    recordsDialog.OpenRecords(records.fileName());
+    reading.exec();
+    recordsDialog.findChild<QComboBox *>("ComboBox_Duration")->setCurrentIndex(6);
+    hyetra::TFormFormulaFit recordsFit(desktop, language, '.');
+    if (recordsDialog.Analysis())
+        recordsFit.UseRecords(*recordsDialog.Analysis(), records.fileName());
+
+
     const bool ok = Save(rainModelDialog, path("new-rain-model")) && Save(optionsDialog, path("options"))
                     && Save(startWindow, path("main-window")) && Save(window, path("design-storm-set"))
                     && Save(fitDialog, path("formula-fit")) && Save(zonedDialog, path("formula-table"))
-                    && Save(zonedWindow, path("formula-zones"));
+                    && Save(zonedWindow, path("formula-zones")) && Save(recordsDialog, path("station-records"))
+                    && Save(recordsFit, path("formula-fit-records"));
     return ok ? 0 : 1;
 }

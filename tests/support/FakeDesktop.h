@@ -50,6 +50,7 @@ public:
     }
     TFileDialogResult saveFile(QWidget *, const TFileDialogSetup &setup) override { return answer(setup); }
     TFileDialogResult openFile(QWidget *, const TFileDialogSetup &setup) override { return answer(setup); }
+    TFileDialogResult openFolder(QWidget *, const TFileDialogSetup &setup) override { return answer(setup); }
     bool openWithAssociatedProgram(const QString &pathOrUrl) override
     {
         opened.append(pathOrUrl);
