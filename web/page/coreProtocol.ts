@@ -7,6 +7,7 @@ export type CoreCall = keyof Hyetra;
 export const CoreCalls: readonly CoreCall[] = [
     'startUpModelText', 'computeStorms', 'csvFile', 'modelFileFromForm', 'firstParameterInForm', 'swmmProject', 'stormSeries',
     'wordTableDocument', 'calcBookDocument', 'stormStartProblem', 'rainFileDownload',
+    'fitPitTable', 'modelWithFittedFormula', 'probabilityTicks',
 ];
 
 export interface CoreRequest {

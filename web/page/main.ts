@@ -3,6 +3,7 @@
 import { HyetographChart, type ChartInput } from './chart';
 import { startCore, type Core } from './core';
 import type { FacadeForm, FacadeOptions, FacadeStorms } from './facade';
+import { FormulaFitDialog } from './formulaFit';
 import { forgetLink, keepModel, linkedModel, linkTo, loadKeptModel } from './keptModel';
 import { currentLanguage, languageOf, setLanguage, tr, trArgs, type Language, type LanguageChoice } from './language';
 import { CsvEncodings, defaultOptions, IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
@@ -181,6 +182,14 @@ class Page {
 
     private wire(): void {
         element('new-model').addEventListener('click', () => this.openModelForm());
+        const formulaFit = new FormulaFitDialog(this.hyetra, {
+            model: () => this.shown.model,
+            language: () => languageOf(this.options.language),
+            useModel: text => this.compute(text),
+            message: showMessage,
+            download: (name, content, type) => download(name, content, type),
+        });
+        element('formula-fit').addEventListener('click', () => formulaFit.open());
         element('show-options').addEventListener('click', () => this.openOptions());
         element('storm-chooser').addEventListener('change', event => {
             this.select(Number((event.target as HTMLSelectElement).value));
