@@ -156,9 +156,10 @@ TFacadeFit FitPitTable(std::string_view tableBytes, const TFacadeFitChoices &cho
     TFacadeFit out;
     try {
         const TFitRequest request = FitRequestOf(choices);
-        const TPitTable table =
-            ParsePitTableText(DecodeTextFile(tableBytes.substr(0, MaxPitTableBytes + 1)), PitValuesOf(choices.values),
-                              choices.source);
+        // As hyetra-cli fit reads the file: its bytes, at most MaxPitTableBytes of them.
+        if (tableBytes.size() > MaxPitTableBytes)
+            throw THyetraError({TMessageId::FileTooLarge, {choices.source}});
+        const TPitTable table = ParsePitTableText(tableBytes, PitValuesOf(choices.values), choices.source);
         const TFormulaCompilation compilation = CompileFormulas(table, request);
         out.report = FitReportText(table, request, compilation, choices.source, LanguageOf(choices.language));
         for (const double period : table.returnPeriodsYears)

@@ -68,3 +68,19 @@ export function recordSwmm(steps) {
         `GAGE1 ${date.getUTCFullYear()} ${date.getUTCMonth() + 1} ${date.getUTCDate()} ${date.getUTCHours()} ` +
         `${date.getUTCMinutes()} ${depth}\n`).join('');
 }
+
+// The fit's last digits differ between the desktop's libm and WebAssembly's (pow, log10 round
+// their last bit differently, and the least-squares polish stops within its tolerance): two fit
+// outputs agree when their words and layout are the same and every number lies within `relative`.
+export function assertSameNumbers(assert, actual, expected, relative, name) {
+    const number = /-?\d+(?:\.\d+)?(?:e[-+]?\d+)?/gi;
+    assert.equal(actual.replace(number, '#'), expected.replace(number, '#'), name);
+    const a = actual.match(number) ?? [];
+    const e = expected.match(number) ?? [];
+    a.forEach((text, k) => {
+        const x = Number(text);
+        const y = Number(e[k]);
+        assert.ok(Math.abs(x - y) <= relative * Math.max(Math.abs(x), Math.abs(y)) + 1e-12,
+            `${name}: ${text} against ${e[k]} (number ${k + 1})`);
+    });
+}

@@ -11,7 +11,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { pitTableCsv, recordCsv, recordSwmm, stationRecord } from './fitFixtures.mjs';
+import { assertSameNumbers, pitTableCsv, recordCsv, recordSwmm, stationRecord } from './fitFixtures.mjs';
 
 const root = new URL('../../', import.meta.url).pathname;
 const cliPath = process.env.HYETRA_CLI ?? join(root, 'build/cli/hyetra-cli');
@@ -56,7 +56,11 @@ function fitArguments(choices) {
         ...(choices.qForm ? ['--q-form'] : [])];
 }
 
-test('the page\'s fit gives hyetra-cli fit\'s formula CSV, errors CSV and report, byte for byte', () => {
+// The printed report rounds to 6 digits, so a last digit may flip; p3 of an interval formula
+// lies in a flat valley of the least squares, where the two builds stop a few 1e-6 apart.
+const FitAgreement = 1e-4;
+
+test('the page\'s fit gives hyetra-cli fit\'s formula CSV, errors CSV and report, to the fit\'s last digits', () => {
     const cases = [
         { name: '9 × 19, all forms', table: { periods: NinePeriods, durations: NineteenDurations }, choices: {} },
         { name: 'lnP, q form, English', table: { periods: NinePeriods, durations: ShortDurations },
@@ -80,13 +84,15 @@ test('the page\'s fit gives hyetra-cli fit\'s formula CSV, errors CSV and report
         const run = cli('fit', '--pit', tablePath, ...fitArguments(choices),
             '--formula-out', join(scratch, 'formula-{form}.csv'), '--errors', join(scratch, 'errors-{form}.csv'));
         assert.equal(run.status, 0, `${name}: ${run.stderr}`);
-        assert.equal(fit.report, run.stdout.toString('utf8'), name);
+        assertSameNumbers(assert, fit.report, run.stdout.toString('utf8'), FitAgreement, name);
         const forms = choices.form === 'all' ? ['total', 'per-period', 'interval'] : [choices.form];
         assert.deepEqual(fit.forms.map(form => form.form), forms, name);
         for (const form of fit.forms) {
-            const file = choices.form === 'all' ? form.form : '{form}';
-            assert.equal(form.formulaCsv, readFileSync(join(scratch, `formula-${file}.csv`), 'utf8'), `${name}: ${form.form}`);
-            assert.equal(form.errorsCsv, readFileSync(join(scratch, `errors-${file}.csv`), 'utf8'), `${name}: ${form.form}`);
+            const file = form.form;
+            assertSameNumbers(assert, form.formulaCsv, readFileSync(join(scratch, `formula-${file}.csv`), 'utf8'),
+                FitAgreement, `${name}: ${form.form}`);
+            assertSameNumbers(assert, form.errorsCsv, readFileSync(join(scratch, `errors-${file}.csv`), 'utf8'),
+                FitAgreement, `${name}: ${form.form}`);
             assert.equal(form.rmsErrors.length, table.periods.length, name);
             for (const curve of form.curves)
                 assert.ok(curve.intensities.every(Number.isFinite), `${name}: ${form.form} P=${curve.returnPeriod}`);
@@ -104,13 +110,13 @@ test('a refused table gets hyetra-cli fit\'s message, naming its row and column'
         return cells.join(',');
     }).join('\r\n');
     const cases = [
-        { name: 'a missing value', csv: withCell(3, 4, ''), where: ['4', '30'] },
-        { name: 'a word', csv: withCell(2, 2, 'abc'), where: ['3', '10'] },
-        { name: 'a negative value', csv: withCell(4, 5, '-1.2'), where: ['5', '60'] },
-        { name: 'a P given twice', csv: withCell(2, 0, '2'), where: ['3'] },
-        { name: 'a duration given twice', csv: withCell(0, 3, '10'), where: ['1'] },
+        { name: 'a missing value', csv: withCell(3, 4, ''), row: 4, column: 5 },
+        { name: 'a word', csv: withCell(2, 2, 'abc'), row: 3, column: 3 },
+        { name: 'a negative value', csv: withCell(4, 5, '-1.2'), row: 5, column: 6 },
+        { name: 'a P given twice', csv: withCell(2, 0, '2'), row: 3, column: 1 },
+        { name: 'a duration given twice', csv: withCell(0, 3, '10'), row: 1, column: 4 },
     ];
-    for (const { name, csv, where } of cases) {
+    for (const { name, csv, row, column } of cases) {
         const tablePath = scratchFile('refused.csv', csv);
         for (const language of ['zh', 'en']) {
             const fit = hyetra.fitPitTable(new TextEncoder().encode(csv), fitChoices({ source: tablePath, language }));
@@ -118,8 +124,8 @@ test('a refused table gets hyetra-cli fit\'s message, naming its row and column'
             assert.equal(run.status, 1, name);
             assert.equal(`hyetra-cli fit: ${fit.error}\n`, run.stderr, name);
             assert.equal(fit.forms.length, 0, name);
-            for (const part of where)
-                assert.ok(fit.error.includes(part), `${name}: ${fit.error} names ${part}`);
+            const where = language === 'zh' ? `第${row}行第${column}列` : `row ${row}, column ${column}`;
+            assert.ok(fit.error.includes(where), `${name}: ${fit.error} names ${where}`);
         }
     }
 });
@@ -212,8 +218,10 @@ test('records fed in pieces give hyetra-cli records --pit\'s table, byte for byt
         // The table read back fits as hyetra-cli fit fits it.
         const fit = hyetra.fitPitTable(new TextEncoder().encode(records.pitCsv), fitChoices({ source: pitPath }));
         const fitRun = cli('fit', '--pit', pitPath);
-        assert.equal(fit.error === '' ? fit.report : `hyetra-cli fit: ${fit.error}\n`,
-            fit.error === '' ? fitRun.stdout.toString('utf8') : fitRun.stderr, name);
+        if (fit.error === '')
+            assertSameNumbers(assert, fit.report, fitRun.stdout.toString('utf8'), FitAgreement, name);
+        else
+            assert.equal(`hyetra-cli fit: ${fit.error}\n`, fitRun.stderr, name);
     }
 });
 
@@ -245,7 +253,7 @@ test('a malformed record or a bad choice is refused with hyetra-cli records\' me
         const run = cli('records', '--records', path, ...recordsArguments(recordChoices()), '--pit', join(scratch, 'none.csv'));
         assert.equal(run.status, 1, name);
         assert.equal(`hyetra-cli: ${records.error}\n`, run.stderr, name);
-        assert.equal(records.pitCsv, '', name);
+        assert.ok(!records.pitCsv, name);
     }
     const choiceCases = [
         { choices: { durations: '5, 7, 10' }, field: 'durations' },
