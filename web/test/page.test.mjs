@@ -14,7 +14,7 @@ import { after, before, beforeEach, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { assertSameParts, documentText, unzip } from './docx.mjs';
-import { pitTableCsv, recordCsv, stationRecord } from './fitFixtures.mjs';
+import { assertSameNumbers, pitTableCsv, recordCsv, stationRecord } from './fitFixtures.mjs';
 
 const root = new URL('../../', import.meta.url).pathname;
 const cliPath = process.env.HYETRA_CLI ?? join(root, 'build/cli/hyetra-cli');
@@ -818,8 +818,9 @@ test('公式编制: a table\'s formulas and errors as hyetra-cli fit writes them
     const report = execFileSync(cliPath, ['fit', '--pit', '城市三联表.csv', '--formula-out', formulas,
         '--errors', join(scratch, 'errors-{form}.csv')], { cwd: scratch });
     await page.waitForFunction(() => document.querySelector('#fit-dialog .fit-report').textContent.length > 100);
-    assert.equal(await page.$eval('#fit-dialog .fit-report', pre => pre.textContent),
-        report.toString('utf8').replace(/\r\n/g, '\n'));
+    // The two builds' fits agree to their last digits (see fitFixtures.mjs).
+    assertSameNumbers(assert, await page.$eval('#fit-dialog .fit-report', pre => pre.textContent),
+        report.toString('utf8').replace(/\r\n/g, '\n'), 1e-4, 'report');
     // Nine P, the means and the verdict; X and U of each of the three forms.
     const errorRows = await page.$$eval('#fit-dialog .fit-errors tr', rows => rows.map(row => row.children.length));
     assert.deepEqual(errorRows, Array(12).fill(7));
@@ -827,9 +828,9 @@ test('公式编制: a table\'s formulas and errors as hyetra-cli fit writes them
         await page.select('#fit-dialog [name="curveForm"]', form);
         const formula = await download('#fit-dialog [name="saveFormula"]');
         assert.equal(formula.name, `城市三联表.${form}.csv`);
-        assert.ok(formula.bytes.equals(readFileSync(join(scratch, `fit-${form}.csv`))), form);
+        assertSameNumbers(assert, formula.bytes.toString('utf8'), readFileSync(join(scratch, `fit-${form}.csv`), 'utf8'), 1e-4, form);
         const errors = await download('#fit-dialog [name="saveErrors"]');
-        assert.ok(errors.bytes.equals(readFileSync(join(scratch, `errors-${form}.csv`))), form);
+        assertSameNumbers(assert, errors.bytes.toString('utf8'), readFileSync(join(scratch, `errors-${form}.csv`), 'utf8'), 1e-4, form);
     }
     await page.click('#fit-dialog [name="logAxes"]');
     await screenshot('fit-table-zh.png');
@@ -846,7 +847,7 @@ test('公式编制: a table\'s formulas and errors as hyetra-cli fit writes them
 
 test('公式编制: a refused table gets hyetra-cli fit\'s message naming its row and column, and what was shown stays', async () => {
     const goodPath = join(scratch, 'good.csv');
-    writeFileSync(goodPath, pitTableCsv({ periods: [2, 3, 5, 10, 20], durations: [5, 10, 15, 20, 30, 60, 120] }));
+    writeFileSync(goodPath, pitTableCsv({ periods: [1, 2, 3, 5, 10, 20, 30, 50, 100], durations: [5, 10, 15, 20, 30, 60, 120] }));
     await fitDialogWith('tableFile', goodPath);
     const shown = await page.$eval('#fit-dialog .fit-report', pre => pre.textContent);
     const tablePath = join(scratch, 'refused.csv');
@@ -854,7 +855,7 @@ test('公式编制: a refused table gets hyetra-cli fit\'s message naming its ro
     await (await page.$('#fit-dialog [name="tableFile"]')).uploadFile(tablePath);
     const expected = spawnSync(cliPath, ['fit', '--pit', 'refused.csv'], { cwd: scratch }).stderr.toString('utf8');
     assert.equal(`hyetra-cli fit: ${await message()}\n`, expected);
-    assert.match(expected, /第3行.*10/);
+    assert.match(expected, /第3行第3列/);
     assert.equal(await page.$eval('#fit-dialog .fit-report', pre => pre.textContent), shown);
     await page.click('#message-ok');
     // A choice the facade refuses puts the cursor in its field.
@@ -888,7 +889,8 @@ test('公式编制 from station records: progress, the years left out, r, the fr
     // The table fitted is the records': hyetra-cli fit of it prints the same report.
     const report = spawnSync(cliPath, ['fit', '--pit', 'station-pit.csv'], { cwd: scratch }).stdout.toString('utf8');
     const shown = await page.$eval('#fit-dialog .fit-report', pre => pre.textContent);
-    assert.equal(shown.replace(/^.*三联表\.csv/m, ''), report.replace(/\r\n/g, '\n').replace(/^.*station-pit\.csv/m, ''));
+    assertSameNumbers(assert, shown.replace(/^.*三联表\.csv/m, ''),
+        report.replace(/\r\n/g, '\n').replace(/^.*station-pit\.csv/m, ''), 1e-4, 'report');
 });
 
 test('公式编制: a long record reads with a moving progress bar and 取消 stops it, the page answering meanwhile', async () => {
@@ -911,7 +913,7 @@ test('公式编制: a long record reads with a moving progress bar and 取消 st
 test('公式编制 in English: every text of the dialog from the catalog', async () => {
     await chooseLanguage('en');
     const tablePath = join(scratch, 'table.csv');
-    writeFileSync(tablePath, pitTableCsv({ periods: [2, 3, 5, 10, 20], durations: [5, 10, 15, 20, 30, 60, 120] }));
+    writeFileSync(tablePath, pitTableCsv({ periods: [1, 2, 3, 5, 10, 20, 30, 50, 100], durations: [5, 10, 15, 20, 30, 60, 120] }));
     await fitDialogWith('tableFile', tablePath);
     await page.click('#fit-dialog .fit-records summary');
     const chinese = await page.$eval('#fit-dialog', dialog => {
