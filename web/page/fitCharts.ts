@@ -105,6 +105,8 @@ export class ProbabilityChart {
             },
             yAxis: {
                 type: 'value', scale: true, name: tr('雨量 (mm)'), nameLocation: 'middle', nameGap: 40,
+                // At the left edge, not where x = 0 (P = 50 %).
+                axisLine: { onZero: false },
                 splitLine: { lineStyle: { color: '#e4e4e4' } },
             },
             series: [
