@@ -132,7 +132,9 @@ export class FormulaFitDialog {
         this.dialog = document.createElement('dialog');
         this.dialog.id = 'fit-dialog';
         this.dialog.innerHTML = DialogHtml;
+        // In the page's language now; a change of language later translates the whole body.
         document.body.append(this.dialog);
+        setLanguage(currentLanguage(), this.dialog);
         this.form = this.dialog.querySelector('form')!;
         this.chart = new FitChart(this.part('.fit-chart'));
         this.frequencyChart = new ProbabilityChart(this.part('.fit-frequency-chart'));
@@ -140,7 +142,6 @@ export class FormulaFitDialog {
     }
 
     open(): void {
-        setLanguage(currentLanguage(), this.dialog);
         this.dialog.showModal();
     }
 
