@@ -8,6 +8,7 @@ export const CoreCalls: readonly CoreCall[] = [
     'startUpModelText', 'computeStorms', 'csvFile', 'modelFileFromForm', 'firstParameterInForm', 'swmmProject', 'stormSeries',
     'wordTableDocument', 'calcBookDocument', 'stormStartProblem', 'rainFileDownload',
     'formulaTableFromCsv', 'intensityTableCsv', 'calcBookWithIntensityTable',
+    'fitPitTable', 'modelWithFittedFormula', 'probabilityTicks',
 ];
 
 export interface CoreRequest {

@@ -3,11 +3,13 @@
 // { id, call, args } and are answered in turn with { id, result } or { id, error }; the module's
 // start is reported once, as { ready } or { failed }.
 import { CoreCalls, type CoreReply, type CoreRequest } from './coreProtocol';
+import { isRecordsJob, type RecordsReply } from './recordsProtocol';
+import { readRecords } from './recordsWorker';
 
 declare function createHyetra(): Promise<Record<string, (...args: unknown[]) => unknown>>;
 
 const scope = self as unknown as {
-    postMessage(message: CoreReply): void;
+    postMessage(message: CoreReply | RecordsReply): void;
     onmessage: ((event: MessageEvent<CoreRequest>) => void) | null;
 };
 
@@ -21,6 +23,12 @@ const started = typeof WebAssembly === 'object'
 started.then(() => scope.postMessage({ ready: true }), error => scope.postMessage({ failed: reason(error) }));
 
 scope.onmessage = async event => {
+    // A records worker reads one job of station records.
+    if (isRecordsJob(event.data)) {
+        const hyetra = await started;
+        await readRecords(hyetra, event.data.records, reply => scope.postMessage(reply));
+        return;
+    }
     const { id, call, args } = event.data;
     try {
         const hyetra = await started;

@@ -82,6 +82,108 @@ export interface FacadeChart {
 
 type ModelBytes = string | Uint8Array;
 
+// 公式编制's choices and results (FormulaFitFacade.h).
+export interface FitChoices {
+    values: string;         // "i", "q", "depth"
+    form: string;           // "all", "total", "per-period", "interval"
+    log: string;            // "lg", "ln"
+    returnPeriods: string;  // "2, 20"; '' for every P
+    intervalBounds: string; // "1, 10, 100"
+    qForm: boolean;
+    language: string;
+    source: string;         // the table's file name
+}
+
+export interface FitCurve {
+    returnPeriod: number;
+    durations: number[];
+    intensities: number[];
+}
+
+export interface FittedForm {
+    form: string;
+    formulaCsv: string;
+    errorsCsv: string;
+    rmsErrors: string[];      // per P of the table, '' where the form has none
+    relativeErrors: string[];
+    meanRmsError: string;     // '' without a mean
+    meanRelativeError: string;
+    rmsWithinLimit: boolean;
+    relativeWithinLimit: boolean;
+    curves: FitCurve[];
+}
+
+export interface FormulaFit {
+    error: string;
+    field: string;            // 'returnPeriods', 'intervalBounds' or ''
+    report: string;
+    returnPeriods: string[];
+    returnPeriodsYears: number[];
+    durations: number[];
+    intensities: number[][];
+    forms: FittedForm[];
+}
+
+export interface ProbabilityTick {
+    label: string;  // exceedance in %
+    x: number;
+}
+
+export interface RecordChoices {
+    stepMin: number;
+    tenthMm: boolean;
+    durations: string;
+    missingLimitPercent: number;
+    multipleSamples: boolean;
+    samplesPerYear: number;
+    dryGapMin: number;
+    distribution: string;   // "best", "pearson3", "gumbel", "exponential"
+    csOverCv: number;       // 0: Cs free
+    peakDurations: string;
+    storms: number;
+    language: string;
+}
+
+export interface FrequencyChart {
+    duration: number;
+    pointX: number[];
+    pointDepth: number[];
+    curveX: number[];
+    curveDepth: number[];
+}
+
+export interface RecordYear {
+    year: string;
+    missingMinutes: string;
+    missingPercent: string;
+    used: boolean;
+}
+
+export interface StationRecords {
+    error: string;
+    field: string;           // 'durations', 'peakDurations' or ''
+    pitCsv: string;
+    station: string;
+    distribution: string;
+    years: RecordYear[];
+    charts: FrequencyChart[];
+    peakRatioError: string;
+    peakDurations: string[];
+    peakStorms: string[];
+    peakRatios: string[];
+    weightedPeakRatio: string;
+}
+
+// Station records fed in pieces (in the records' worker only).
+export interface RecordReading {
+    choicesProblem(): StationRecords;
+    beginSource(name: string): string;
+    feed(bytes: Uint8Array): string;
+    endSource(): string;
+    finish(): StationRecords;
+    delete(): void;
+}
+
 export interface Hyetra {
     startUpModelText(): string;
     computeStorms(model: ModelBytes, options: FacadeOptions): FacadeStorms;
@@ -103,4 +205,8 @@ export interface Hyetra {
     // The intensity table's CSV text (to encode with csvFile), as hyetra-cli --formula-table writes it.
     intensityTableCsv(model: ModelBytes, options: FacadeOptions, durations: string, returnPeriods: string): FacadeIntensityTable;
     calcBookWithIntensityTable(model: ModelBytes, options: FacadeOptions, chart: FacadeChart, table: FacadeIntensityBook): FacadeDocument;
+    fitPitTable(table: Uint8Array, choices: FitChoices): FormulaFit;
+    // The model with a fitted formula CSV in its place.
+    modelWithFittedFormula(model: ModelBytes, formulaCsv: string, qForm: boolean, language: string): FacadeText;
+    probabilityTicks(): ProbabilityTick[];
 }

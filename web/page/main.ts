@@ -5,6 +5,7 @@ import { startCore, type Core } from './core';
 import type { FacadeChart, FacadeForm, FacadeOptions, FacadeStorms } from './facade';
 import { FormulaEditor } from './formulaEditor';
 import { IntensityTableDialog } from './intensityTable';
+import { FormulaFitDialog } from './formulaFit';
 import { forgetLink, keepModel, linkedModel, linkTo, loadKeptModel } from './keptModel';
 import { currentLanguage, languageOf, setLanguage, tr, trArgs, type Language, type LanguageChoice } from './language';
 import { CsvEncodings, defaultOptions, IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
@@ -216,6 +217,14 @@ class Page {
 
     private wire(): void {
         element('new-model').addEventListener('click', () => this.openModelForm());
+        const formulaFit = new FormulaFitDialog(this.hyetra, {
+            model: () => this.shown.model,
+            language: () => languageOf(this.options.language),
+            useModel: text => this.compute(text),
+            message: showMessage,
+            download: (name, content, type) => download(name, content, type),
+        });
+        element('formula-fit').addEventListener('click', () => formulaFit.open());
         element('show-options').addEventListener('click', () => this.openOptions());
         element('zone-chooser').addEventListener('change', event => {
             this.chooseZone((event.target as HTMLSelectElement).value);

@@ -4,7 +4,7 @@
 // HYETRA_CHROMIUM name others. With HYETRA_WEB_SCREENSHOTS=DIR the page's pictures go to DIR.
 //   node --test web/test/page.test.mjs
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -14,6 +14,7 @@ import { after, before, beforeEach, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { assertSameParts, documentText, unzip } from './docx.mjs';
+import { assertSameNumbers, pitTableCsv, recordCsv, stationRecord } from './fitFixtures.mjs';
 
 const root = new URL('../../', import.meta.url).pathname;
 const cliPath = process.env.HYETRA_CLI ?? join(root, 'build/cli/hyetra-cli');
@@ -995,4 +996,133 @@ test('in English: the formula table and the intensity table', async () => {
     await page.click('#intensity-form button[value="close"]');
     // The form keeps its table, shown when the dialogs are looked through.
     assert.deepEqual(await chineseOnPage(), []);
+// 公式编制: opens the dialog, hands `path` to the file field `name` and waits for `ready`.
+async function fitDialogWith(name, path, ready = '.fit-report:not(:empty)') {
+    await page.click('#formula-fit');
+    await page.waitForSelector('#fit-dialog[open]');
+    await (await page.$(`#fit-dialog [name="${name}"]`)).uploadFile(path);
+    await page.waitForSelector(`#fit-dialog ${ready}`);
+}
+
+test('公式编制: a table\'s formulas and errors as hyetra-cli fit writes them; the chosen formula becomes the model', async () => {
+    const tablePath = join(scratch, '城市三联表.csv');
+    writeFileSync(tablePath, pitTableCsv({ periods: [1, 2, 3, 5, 10, 20, 30, 50, 100],
+        durations: [5, 10, 15, 20, 30, 45, 60, 90, 120, 150, 180] }));
+    await fitDialogWith('tableFile', tablePath);
+    const formulas = join(scratch, 'fit-{form}.csv');
+    const report = execFileSync(cliPath, ['fit', '--pit', '城市三联表.csv', '--formula-out', formulas,
+        '--errors', join(scratch, 'errors-{form}.csv')], { cwd: scratch });
+    await page.waitForFunction(() => document.querySelector('#fit-dialog .fit-report').textContent.length > 100);
+    // The two builds' fits agree to their last digits (see fitFixtures.mjs).
+    assertSameNumbers(assert, await page.$eval('#fit-dialog .fit-report', pre => pre.textContent),
+        report.toString('utf8').replace(/\r\n/g, '\n'), 1e-4, 'report');
+    // Nine P, the means and the verdict; X and U of each of the three forms.
+    const errorRows = await page.$$eval('#fit-dialog .fit-errors tr', rows => rows.map(row => row.children.length));
+    assert.deepEqual(errorRows, Array(12).fill(7));
+    for (const form of ['total', 'per-period', 'interval']) {
+        await page.select('#fit-dialog [name="curveForm"]', form);
+        const formula = await download('#fit-dialog [name="saveFormula"]');
+        assert.equal(formula.name, `城市三联表.${form}.csv`);
+        assertSameNumbers(assert, formula.bytes.toString('utf8'), readFileSync(join(scratch, `fit-${form}.csv`), 'utf8'), 1e-4, form);
+        const errors = await download('#fit-dialog [name="saveErrors"]');
+        assertSameNumbers(assert, errors.bytes.toString('utf8'), readFileSync(join(scratch, `errors-${form}.csv`), 'utf8'), 1e-4, form);
+    }
+    await page.click('#fit-dialog [name="logAxes"]');
+    await screenshot('fit-table-zh.png');
+
+    // The per-P lines as the model: the storm of P = 2 from its line.
+    await page.select('#fit-dialog [name="curveForm"]', 'per-period');
+    await page.click('#fit-dialog [name="useModel"]');
+    await page.waitForSelector('#fit-dialog:not([open])');
+    const storm = cli('--formula', join(scratch, 'fit-per-period.csv'), '--P', '2', '--T', '120', '--r', '0.4');
+    const [header, ...rows] = csvRows(storm);
+    assert.deepEqual(await tableHeader(), header);
+    assert.deepEqual((await tableRows()).slice(0, 5), rows.slice(0, 5));
+});
+
+test('公式编制: a refused table gets hyetra-cli fit\'s message naming its row and column, and what was shown stays', async () => {
+    const goodPath = join(scratch, 'good.csv');
+    writeFileSync(goodPath, pitTableCsv({ periods: [1, 2, 3, 5, 10, 20, 30, 50, 100], durations: [5, 10, 15, 20, 30, 60, 120] }));
+    await fitDialogWith('tableFile', goodPath);
+    const shown = await page.$eval('#fit-dialog .fit-report', pre => pre.textContent);
+    const tablePath = join(scratch, 'refused.csv');
+    writeFileSync(tablePath, 'P,5,10,15,30\r\n2,2.1,1.7,1.5,1.1\r\n5,2.6,x,1.8,1.3\r\n10,3.0,2.4,2.1,1.5\r\n');
+    await (await page.$('#fit-dialog [name="tableFile"]')).uploadFile(tablePath);
+    const expected = spawnSync(cliPath, ['fit', '--pit', 'refused.csv'], { cwd: scratch }).stderr.toString('utf8');
+    assert.equal(`hyetra-cli fit: ${await message()}\n`, expected);
+    assert.match(expected, /第3行第3列/);
+    assert.equal(await page.$eval('#fit-dialog .fit-report', pre => pre.textContent), shown);
+    await page.click('#message-ok');
+    // A choice the facade refuses puts the cursor in its field.
+    await page.$eval('#fit-dialog [name="returnPeriods"]', field => (field.value = '20, 2'));
+    await page.click('#fit-dialog [name="refit"]');
+    assert.match(await message(), /20, 2/);
+    await page.click('#message-ok');
+    await page.waitForFunction(() => document.activeElement?.name === 'returnPeriods');
+});
+
+test('公式编制 from station records: progress, the years left out, r, the frequency chart, and hyetra-cli records\' table', async () => {
+    const recordPath = join(scratch, 'station.csv');
+    writeFileSync(recordPath, recordCsv(stationRecord({ firstYear: 2001, years: 6, stepMin: 5, missing: { year: 2003, months: 2 } })));
+    await page.click('#formula-fit');
+    await page.waitForSelector('#fit-dialog[open]');
+    await page.click('#fit-dialog .fit-records summary');
+    await page.select('#fit-dialog [name="stepMin"]', '5');
+    await (await page.$('#fit-dialog [name="recordFiles"]')).uploadFile(recordPath);
+    await page.waitForSelector('#fit-dialog .fit-report:not(:empty)');
+    const pitPath = join(scratch, 'station-pit.csv');
+    const summary = cli('records', '--records', recordPath, '--step-min', '5', '--pit', pitPath, '--peak-ratio').toString('utf8');
+    const pit = await download('#fit-dialog [name="savePit"]');
+    assert.ok(pit.bytes.equals(readFileSync(pitPath)));
+    const leftOut = await page.$$eval('#fit-dialog .fit-years tr.left-out td:first-child', cells => cells.map(cell => cell.textContent));
+    assert.deepEqual(leftOut, ['2003']);
+    const weighted = summary.split('\r\n').find(line => line.startsWith('历时加权')).split(',').pop();
+    assert.equal(await page.$eval('#fit-dialog .fit-peaks tr:last-child td:last-child', cell => cell.textContent), weighted);
+    assert.ok(await page.$eval('#fit-dialog .fit-frequency-chart canvas', canvas => canvas.width > 0));
+    await screenshot('fit-records-zh.png');
+
+    // The table fitted is the records': hyetra-cli fit of it prints the same report.
+    const report = spawnSync(cliPath, ['fit', '--pit', 'station-pit.csv'], { cwd: scratch }).stdout.toString('utf8');
+    const shown = await page.$eval('#fit-dialog .fit-report', pre => pre.textContent);
+    assertSameNumbers(assert, shown.replace(/^.*三联表\.csv/m, ''),
+        report.replace(/\r\n/g, '\n').replace(/^.*station-pit\.csv/m, ''), 1e-4, 'report');
+});
+
+test('公式编制: a long record reads with a moving progress bar and 取消 stops it, the page answering meanwhile', async () => {
+    const recordPath = join(scratch, 'long.csv');
+    writeFileSync(recordPath, recordCsv(stationRecord({ firstYear: 1991, years: 12, stepMin: 1 })));
+    await page.click('#formula-fit');
+    await page.waitForSelector('#fit-dialog[open]');
+    await page.click('#fit-dialog .fit-records summary');
+    await (await page.$('#fit-dialog [name="recordFiles"]')).uploadFile(recordPath);
+    await page.waitForFunction(() => document.querySelector('#fit-dialog .fit-progress progress').value > 0.05);
+    await page.click('#fit-dialog [name="cancelRecords"]');
+    await page.waitForSelector('#fit-dialog .fit-progress', { hidden: true });
+    assert.equal(await page.$eval('#fit-dialog .fit-record-results', part => part.hidden), true);
+    assert.equal(await page.$('#message-dialog[open]'), null);
+    await page.click('#fit-dialog [value="close"]');
+    await submitModelForm({ returnPeriods: '5' });
+    assert.match((await chartLabels())[0], /5/);
+});
+
+test('公式编制 in English: every text of the dialog from the catalog', async () => {
+    await chooseLanguage('en');
+    const tablePath = join(scratch, 'table.csv');
+    writeFileSync(tablePath, pitTableCsv({ periods: [1, 2, 3, 5, 10, 20, 30, 50, 100], durations: [5, 10, 15, 20, 30, 60, 120] }));
+    await fitDialogWith('tableFile', tablePath);
+    await page.click('#fit-dialog .fit-records summary');
+    const chinese = await page.$eval('#fit-dialog', dialog => {
+        const texts = [];
+        const walker = document.createTreeWalker(dialog, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode())
+            if (/[\u4e00-\u9fff]/.test(node.textContent) && !node.parentElement.closest('[data-facade]'))
+                texts.push(node.textContent.trim());
+        for (const element of dialog.querySelectorAll('[title]'))
+            if (/[\u4e00-\u9fff]/.test(element.title))
+                texts.push(element.title);
+        return texts;
+    });
+    assert.deepEqual(chinese, []);
+    assert.match(await page.$eval('#fit-dialog .fit-report', pre => pre.textContent), /formula/i);
+    await screenshot('fit-table-en.png');
 });
