@@ -996,6 +996,8 @@ test('in English: the formula table and the intensity table', async () => {
     await page.click('#intensity-form button[value="close"]');
     // The form keeps its table, shown when the dialogs are looked through.
     assert.deepEqual(await chineseOnPage(), []);
+});
+
 // 公式编制: opens the dialog, hands `path` to the file field `name` and waits for `ready`.
 async function fitDialogWith(name, path, ready = '.fit-report:not(:empty)') {
     await page.click('#formula-fit');
