@@ -7,32 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "CliRun.h"
+
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
 
 CliRun RunRecords(const std::string &arguments)
 {
-    const fs::path errFile = fs::temp_directory_path() / ("hyetra-records-err-" + std::to_string(::getpid()));
-    const std::string command = std::string(HYETRA_CLI) + " records " + arguments + " 2>" + errFile.string();
-    FILE *pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    std::ifstream errStream(errFile);
-    std::string err((std::istreambuf_iterator<char>(errStream)), std::istreambuf_iterator<char>());
-    fs::remove(errFile);
-    return {WEXITSTATUS(status), out, err};
+    return RunCli("records " + arguments);
 }
 
 std::string FileText(const fs::path &path)
