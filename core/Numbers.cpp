@@ -414,9 +414,41 @@ std::string GeneralText(const Decimal &d, char decimalSeparator)
 
 std::string FormatGeneral(double x, char decimalSeparator)
 {
+    char text[MaxNumberTextSize];
+    return std::string(text, WriteGeneral(text, x, decimalSeparator));
+}
+
+void AppendGeneral(std::string &out, double x, char decimalSeparator)
+{
+    char text[MaxNumberTextSize];
+    out.append(text, WriteGeneral(text, x, decimalSeparator));
+}
+
+std::string FormatGeneralByText(double x, char decimalSeparator)
+{
     if (!std::isfinite(x))
         return NonFinite(x);
     return GeneralText(Significant15(x), decimalSeparator);
+}
+
+char *WriteGeneral(char *out, double x, char decimalSeparator)
+{
+    // The fixed layout's range (first digit at 10^-5 .. 10^14) on integers, without the text.
+    if (ScaledDecimal d; Significant15Fast(x, d)) {
+        if (d.digits == 0) {
+            *out = '0';
+            return out + 1;
+        }
+        const int exponent = DigitCount(d.digits) - 1 - d.scale;
+        if (exponent >= -5 && exponent <= 14) {
+            while (d.scale > 0 && d.digits % 10 == 0) {
+                d.digits /= 10;
+                --d.scale;
+            }
+            return WriteFixed(out, d, d.scale, decimalSeparator);
+        }
+    }
+    return CopyText(FormatGeneralByText(x, decimalSeparator), out);
 }
 
 std::string FormatExact(double x, char decimalSeparator)

@@ -74,6 +74,13 @@ inline constexpr std::size_t MaxNumberTextSize = 416;
 // FormatRounded and FormatMinute written at `out` (room for MaxNumberTextSize chars), returning
 // the end: long texts such as a CSV of a million rows then need no string per number.
 char *WriteRounded(char *out, double x, int decimals, char decimalSeparator = '.');
+// FormatGeneral written at `out` (room for MaxNumberTextSize chars), returning the end.
+char *WriteGeneral(char *out, double x, char decimalSeparator = '.');
+// FormatGeneral appended to `out`: long files then need no string per number.
+void AppendGeneral(std::string &out, double x, char decimalSeparator = '.');
+// FormatGeneral through the 15-digit decimal text, the way it takes outside its integer
+// shortcut; callable so that tests can hold the shortcut against it.
+std::string FormatGeneralByText(double x, char decimalSeparator = '.');
 char *WriteMinute(char *out, double minute);
 
 } // namespace hyetra

@@ -46,7 +46,10 @@ std::string IcmRainfallEventText(const std::vector<TDesignStorm> &storms, const 
         AppendIsoStamp(out, StampAfter(start, static_cast<long long>(row) * step), false);
         for (const TDesignStorm &storm : storms) {
             out += ',';
-            out += row < rows ? FormatGeneral(StepMmPerHour(storm.steps[row], settings.stepMin)) : "0";
+            if (row < rows)
+                AppendGeneral(out, StepMmPerHour(storm.steps[row], settings.stepMin));
+            else
+                out += '0';
         }
         out += "\r\n";
     }

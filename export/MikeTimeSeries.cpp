@@ -40,7 +40,7 @@ std::string MikeTimeSeriesText(const std::vector<TDesignStorm> &storms, const TD
         for (const TDesignStorm &storm : storms) {
             const TStormStep &block = storm.steps[row];
             out += '\t';
-            out += FormatGeneral(depth ? block.depth : StepMmPerHour(block, settings.stepMin));
+            AppendGeneral(out, depth ? block.depth : StepMmPerHour(block, settings.stepMin));
         }
         out += "\r\n";
     }

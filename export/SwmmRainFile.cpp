@@ -43,7 +43,7 @@ std::string SwmmRainFileText(const std::vector<TDesignStorm> &storms, const TDes
                 AppendZeroPadded(out, field, 1);
             }
             out += ' ';
-            out += FormatGeneral(volume ? block.depth : StepMmPerHour(block, settings.stepMin));
+            AppendGeneral(out, volume ? block.depth : StepMmPerHour(block, settings.stepMin));
             out += "\r\n";
             time += step;
         }

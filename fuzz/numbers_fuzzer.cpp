@@ -56,6 +56,8 @@ void CheckDouble(double x, int n, char separator)
                 Show(x, n) + " " + Show(byText, n));
     FUZZ_EXPECT(roundedText == FormatRoundedByText(x, n, separator),
                 Show(x, n) + " " + roundedText + " vs " + FormatRoundedByText(x, n, separator));
+    FUZZ_EXPECT(general == FormatGeneralByText(x, separator),
+                Show(x, n) + " " + general + " vs " + FormatGeneralByText(x, separator));
 
     if (!std::isfinite(x)) {
         FUZZ_EXPECT(std::isnan(x) ? std::isnan(rounded) : rounded == x, Show(x, n));

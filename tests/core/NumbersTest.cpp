@@ -242,10 +242,11 @@ TEST(FormatRounded, EqualsFixedTextOfTheRoundedValue)
 
 namespace {
 
-// RoundToPrecision and FormatRounded against the same two through the decimal text, to the
-// last bit of the double and the last character of the text.
+// RoundToPrecision, FormatRounded and FormatGeneral against the same through the decimal text,
+// to the last bit of the double and the last character of the text.
 void ExpectSameAsByText(double x, int n)
 {
+    EXPECT_EQ(FormatGeneral(x, ','), FormatGeneralByText(x, ',')) << std::hexfloat << x;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(RoundToPrecision(n, x)),
               std::bit_cast<std::uint64_t>(RoundToPrecisionByText(n, x)))
         << std::hexfloat << x << " N=" << n;
