@@ -47,7 +47,7 @@ std::string BeijingTable()
 // peak give every duration a spread of samples.
 void WriteStationRecord(const std::string &path)
 {
-    std::mt19937 random(20261217);
+    std::mt19937 random(1);
     std::ofstream out(path, std::ios::binary);
     for (int year = 2011; year <= 2017; ++year)
         for (int storm = 0; storm < 12; ++storm) {
