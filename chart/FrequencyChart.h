@@ -43,7 +43,7 @@ public:
     void setSample(const std::vector<double> &depthsMm, const TFrequencyCurve &curve, int durationMin,
                    const std::vector<TReturnPeriodMark> &marks);
     // One duration of a record's analysis: its sample, the chosen curve, and the table's return
-    // periods marked where the sample exceeds them.
+    // periods marked at the exceedance each has in that sample.
     void setDuration(const TRecordSamples &samples, const TFrequencyAnalysis &analysis, std::size_t durationIndex);
 
     int pointCount() const;
