@@ -133,6 +133,16 @@ void TFrequencyChart::setSample(const std::vector<double> &depthsMm, const TFreq
     mPlot->replot();
 }
 
+void TFrequencyChart::setDuration(const TRecordSamples &samples, const TFrequencyAnalysis &analysis,
+                                  std::size_t durationIndex)
+{
+    const std::vector<double> sample = DurationSample(samples, durationIndex);
+    std::vector<TReturnPeriodMark> marks;
+    for (const double years : analysis.returnPeriods)
+        marks.push_back({years, ExceedanceOfReturnPeriod(samples, sample.size(), years)});
+    setSample(sample, ChosenCurve(analysis, durationIndex), analysis.durationsMin[durationIndex], marks);
+}
+
 int TFrequencyChart::pointCount() const
 {
     return mPlot->graphCount() > 1 ? mPlot->graph(1)->dataCount() : 0;
@@ -149,6 +159,17 @@ TBookPicture FrequencyBookPicture(const TFrequencyChart &chart)
 {
     const QSize size = CalcBookPictureSize(chart.logicalDpiX());
     return BookPicture(chart.renderPicture(size, CalcBookPictureScale(size)), size);
+}
+
+std::vector<TBookPicture> FrequencyBookPictures(const TRecordSamples &samples, const TFrequencyAnalysis &analysis)
+{
+    std::vector<TBookPicture> pictures;
+    for (std::size_t d = 0; d < analysis.durationsMin.size(); ++d) {
+        TFrequencyChart chart;
+        chart.setDuration(samples, analysis, d);
+        pictures.push_back(FrequencyBookPicture(chart));
+    }
+    return pictures;
 }
 
 } // namespace hyetra

@@ -12,7 +12,9 @@
 
 #include <vector>
 
+#include "core/FrequencyAnalysis.h"
 #include "core/FrequencyCurve.h"
+#include "core/RainSamples.h"
 #include "export/CalcBook.h"
 
 class QCustomPlot;
@@ -40,6 +42,9 @@ public:
     // and the duration it belongs to; the marks label the top axis.
     void setSample(const std::vector<double> &depthsMm, const TFrequencyCurve &curve, int durationMin,
                    const std::vector<TReturnPeriodMark> &marks);
+    // One duration of a record's analysis: its sample, the chosen curve, and the table's return
+    // periods marked at the exceedance each has in that sample.
+    void setDuration(const TRecordSamples &samples, const TFrequencyAnalysis &analysis, std::size_t durationIndex);
 
     int pointCount() const;
     // The exceedance range the axis spans: 0.1 %–99.9 %, widened to take in every point.
@@ -59,5 +64,9 @@ private:
 
 // The book's picture of the chart, at the size and print scale of the storm chart's.
 TBookPicture FrequencyBookPicture(const TFrequencyChart &chart);
+
+// The book's pictures of every duration of a record's analysis, in its order: the frequency
+// curves of the compilation report.
+std::vector<TBookPicture> FrequencyBookPictures(const TRecordSamples &samples, const TFrequencyAnalysis &analysis);
 
 } // namespace hyetra

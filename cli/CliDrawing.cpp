@@ -120,15 +120,7 @@ extern "C" __attribute__((visibility("default"))) std::string HyetraCliBuildFitR
     std::optional<TCompilationRecords> records;
     if (request.records) {
         records = *request.records;
-        const TFrequencyAnalysis &analysis = records->analysis;
-        for (std::size_t d = 0; d < analysis.durationsMin.size(); ++d) {
-            std::vector<TReturnPeriodMark> marks;
-            for (const auto &[period, exceedance] : ReturnPeriodExceedances(records->samples, analysis.returnPeriods, d))
-                marks.push_back({period, exceedance});
-            TFrequencyChart chart;
-            chart.setSample(DurationSample(records->samples, d), ChosenCurve(analysis, d), analysis.durationsMin[d], marks);
-            records->frequencyCharts.push_back(FrequencyBookPicture(chart));
-        }
+        records->frequencyCharts = FrequencyBookPictures(records->samples, records->analysis);
     }
 
     TDocxDocument report = CreateNewDoc(CalcBookTemplateBytes(request.language));

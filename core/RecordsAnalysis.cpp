@@ -19,6 +19,7 @@ TRecordsAnalysis AnalyseRecords(const std::string &path, const TRecordsSettings 
         throw TRecordError(*problem);
     const TRainRecord record = ReadRainRecord(path, settings.read, progress);
     TRecordsAnalysis analysis;
+    analysis.settings = settings;
     analysis.station = record.station;
     analysis.samples = SampleRecord(record, settings.sampling);
     analysis.frequencies = AnalyseFrequencies(analysis.samples, settings.frequency);

@@ -27,6 +27,7 @@ struct TRecordsSettings {
 std::optional<TMessage> RecordsSettingsProblem(const TRecordsSettings &settings);
 
 struct TRecordsAnalysis {
+    TRecordsSettings settings;        // what it was made with, for the report
     std::string station;
     TRecordSamples samples;           // with every year's missing data
     TFrequencyAnalysis frequencies;   // the curves per duration

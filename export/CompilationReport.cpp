@@ -627,17 +627,6 @@ std::vector<TIntensityTableRow> ReportedIntensityRows(const TPitTable &table, co
     return IntensityTableRows(intensity, periods, table.durationsMin);
 }
 
-std::vector<std::pair<double, double>> ReturnPeriodExceedances(const TRecordSamples &samples,
-                                                               const std::vector<double> &returnPeriods,
-                                                               std::size_t durationIndex)
-{
-    const std::size_t n = DurationSample(samples, durationIndex).size();
-    std::vector<std::pair<double, double>> marks;
-    for (const double period : returnPeriods)
-        marks.emplace_back(period, ExceedanceOfReturnPeriod(samples, n, period));
-    return marks;
-}
-
 void BuildCompilationReport(TDocxDocument &doc, const TCompilationReportInput &input)
 {
     const TReportWords &words = input.text.language == TLanguage::English ? English : Chinese;

@@ -41,12 +41,6 @@ TFormulaIntensity FittedFormIntensity(const TFormulaCompilation &compilation, TF
 // The reported form's intensity table over the table's P and durations.
 std::vector<TIntensityTableRow> ReportedIntensityRows(const TPitTable &table, const TFormulaCompilation &compilation);
 
-// The return periods a frequency chart of the records marks on its top axis, with the exceedance
-// each has in the samples (1/T for annual maxima).
-std::vector<std::pair<double, double>> ReturnPeriodExceedances(const TRecordSamples &samples,
-                                                               const std::vector<double> &returnPeriods,
-                                                               std::size_t durationIndex);
-
 struct TCompilationReportInput {
     const TPitTable &table;
     const TFitRequest &request;

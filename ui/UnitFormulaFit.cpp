@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "chart/FitChart.h"
+#include "chart/FrequencyChart.h"
 #include "chart/IntensityDurationChart.h"
 #include "core/DesignStorm.h"
 #include "core/FitReport.h"
@@ -178,6 +179,7 @@ void TFormFormulaFit::OpenTable(const QString &path)
         return;
     ComboBox_Values->setEnabled(true);
     mMeasuredPeakRatio.reset();
+    mRecords.reset();
     CheckBox_MeasuredR->hide();
 }
 
@@ -196,6 +198,15 @@ void TFormFormulaFit::UseRecords(const TRecordsAnalysis &analysis, const QString
     if (!fit([table](TPitValues) { return table; }, path))
         return;
     ComboBox_Values->setEnabled(false);
+    // With the settings the records were analysed with, whatever the records dialog shows now.
+    mRecords = TCompilationRecords{.station = analysis.station,
+                                   .source = QFileInfo(path).fileName().toStdString(),
+                                   .sampling = analysis.settings.sampling,
+                                   .frequency = analysis.settings.frequency,
+                                   .samples = analysis.samples,
+                                   .analysis = analysis.frequencies,
+                                   .peakRatio = analysis.peakRatio,
+                                   .frequencyCharts = {}};
     mMeasuredPeakRatio.reset();
     if (analysis.peakRatio)
         mMeasuredPeakRatio = std::round(analysis.peakRatio->weightedR * 1000) / 1000;
@@ -357,6 +368,9 @@ void TFormFormulaFit::saveReport()
         fit.setFit(*mTable, FittedFormIntensity(*mCompilation, ReportedFitForm(*mCompilation)), mDecimalSeparator);
         TIntensityDurationChart curves;
         curves.setRows(ReportedIntensityRows(*mTable, *mCompilation), text);
+        std::optional<TCompilationRecords> records = mRecords;
+        if (records)
+            records->frequencyCharts = FrequencyBookPictures(records->samples, records->analysis);
         TDocxDocument report = CreateNewDoc(CalcBookTemplateBytes(mLanguage));
         BuildCompilationReport(report, {.table = *mTable,
                                         .request = mRequest,
@@ -364,7 +378,8 @@ void TFormFormulaFit::saveReport()
                                         .source = QFileInfo(mSourceName).fileName().toStdString(),
                                         .text = text,
                                         .fitChart = FitBookPicture(fit),
-                                        .intensityChart = IntensityDurationBookPicture(curves)});
+                                        .intensityChart = IntensityDurationBookPicture(curves),
+                                        .records = records ? &*records : nullptr});
         report.SaveAs(path.toStdString());
     } catch (const THyetraError &e) {
         showError(FromUtf8(MessageText(e.message(), mLanguage)));

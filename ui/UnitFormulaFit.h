@@ -3,7 +3,8 @@
 // the fitted curves (i against t, one colour per P, linear or log–log), saves the compilation
 // report (.docx), and hands the total formula back to the main window as its current model.
 // The table may also come from station records (TFormStationRecords), whose measured peak
-// ratio r may go with the formula.
+// ratio r may go with the formula and whose years, samples, frequency curves and r the report
+// then shows.
 #pragma once
 
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include "core/Language.h"
 #include "core/PitTable.h"
 #include "core/RecordsAnalysis.h"
+#include "export/CompilationReport.h"
 
 class QCheckBox;
 class QComboBox;
@@ -65,6 +67,8 @@ private:
     TTableSource mTableSource;
     QString mSourceName;
     std::optional<double> mMeasuredPeakRatio;
+    // The station records the table shown was made from; none once a table file replaced it.
+    std::optional<TCompilationRecords> mRecords;
     TFormStationRecords *mRecordsDialog = nullptr;
     std::optional<TPitTable> mTable;
     std::optional<TFormulaCompilation> mCompilation;

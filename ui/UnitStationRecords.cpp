@@ -460,13 +460,8 @@ void TFormStationRecords::showCurve()
     if (!mAnalysis || index < 0)
         return;
     const auto d = static_cast<std::size_t>(index);
-    const TFrequencyCurve &curve = ChosenCurve(mAnalysis->frequencies, d);
-    const std::vector<double> sample = DurationSample(mAnalysis->samples, d);
-    std::vector<TReturnPeriodMark> marks;
-    for (const double years : mAnalysis->frequencies.returnPeriods)
-        marks.push_back({years, ExceedanceOfReturnPeriod(mAnalysis->samples, sample.size(), years)});
-    Chart_Frequency->setSample(sample, curve, mAnalysis->frequencies.durationsMin[d], marks);
-    Label_Curve->setText(curveText(curve));
+    Chart_Frequency->setDuration(mAnalysis->samples, mAnalysis->frequencies, d);
+    Label_Curve->setText(curveText(ChosenCurve(mAnalysis->frequencies, d)));
 }
 
 QString TFormStationRecords::distributionName(TDistribution distribution) const
