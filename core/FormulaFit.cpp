@@ -198,9 +198,21 @@ double LargestOf(const std::vector<double> &values)
 }
 
 // p1 + p2·ln(P − p3) of least squares through (P, X), with P − p3 > 0 down to `lowerBound`.
-TLogCurve FitLogCurve(const std::vector<double> &periods, const std::vector<double> &values, double lowerBound)
+// What a curve of the interval formulas must keep over its range, as the formula table's reader
+// demands: A > 0, b >= 0, n > 0.
+struct TCurveLimit {
+    const char *condition; // for the message
+    bool (*holds)(double value);
+};
+
+TLogCurve FitLogCurve(const std::vector<double> &periods, const std::vector<double> &values, double lowerBound,
+                      double upperBound, bool closedAbove, const TCurveLimit &limit)
 {
     const double scale = LargestOf(values);
+    // p1 + p2·ln(P − p3) is monotonic in P: its ends bound it over the range.
+    const auto withinLimit = [&](const TLogCurve &curve) {
+        return limit.holds(curve.At(lowerBound) * scale) && limit.holds(curve.At(upperBound) * scale);
+    };
     const auto squaresOf = [&](const TLogCurve &curve) {
         double sum = 0;
         for (std::size_t k = 0; k < periods.size(); ++k) {
@@ -226,16 +238,19 @@ TLogCurve FitLogCurve(const std::vector<double> &periods, const std::vector<doub
         const std::vector<double> solution = SolveLinearLeastSquares(design, scaled);
         const TLogCurve curve{solution[0], solution[1], p3};
         const double squares = squaresOf(curve);
-        if (squares < bestSquares) {
+        if (squares < bestSquares && withinLimit(curve)) {
             bestSquares = squares;
             best = curve;
         }
     }
+    if (bestSquares == std::numeric_limits<double>::infinity())
+        throw FitError({FitIntervalCurveOutsideLimits,
+                        {ReturnPeriodRangeText(lowerBound, upperBound, closedAbove), limit.condition}});
     TResidualProblem problem;
     problem.residualCount = periods.size();
     problem.evaluate = [&](const std::vector<double> &x, std::vector<double> &residuals, TMatrix &jacobian) {
         const double distance = lowerBound - x[2];
-        if (!(distance >= unit * PDistanceMin && distance <= unit * PDistanceMax))
+        if (!(distance >= unit * PDistanceMin && distance <= unit * PDistanceMax) || !withinLimit({x[0], x[1], x[2]}))
             return false;
         for (std::size_t i = 0; i < periods.size(); ++i) {
             const double shifted = periods[i] - x[2];
@@ -384,9 +399,12 @@ TIntervalFormula FitIntervalFormula(const std::vector<TPeriodLine> &lines, const
         const std::string name = ReturnPeriodRangeText(range.fromYears, range.toYears, last);
         if (periods.size() < 3)
             throw FitError({FitTooFewReturnPeriods, {name, std::to_string(periods.size()), "3"}});
-        range.a = FitLogCurve(periods, a, range.fromYears);
-        range.b = FitLogCurve(periods, b, range.fromYears);
-        range.n = FitLogCurve(periods, n, range.fromYears);
+        constexpr TCurveLimit positiveA{"A > 0", [](double x) { return x > 0; }};
+        constexpr TCurveLimit nonNegativeB{"b ≥ 0", [](double x) { return x >= 0; }};
+        constexpr TCurveLimit positiveN{"n > 0", [](double x) { return x > 0; }};
+        range.a = FitLogCurve(periods, a, range.fromYears, range.toYears, last, positiveA);
+        range.b = FitLogCurve(periods, b, range.fromYears, range.toYears, last, nonNegativeB);
+        range.n = FitLogCurve(periods, n, range.fromYears, range.toYears, last, positiveN);
         RequireFinite({range.a.p1, range.a.p2, range.a.p3, range.b.p1, range.b.p2, range.b.p3, range.n.p1,
                        range.n.p2, range.n.p3},
                       name);

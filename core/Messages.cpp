@@ -142,6 +142,7 @@ constexpr TMessageTable Chinese{{
     {FitTooFewReturnPeriods, "重现期范围{}内只有{}个重现期，至少需要{}个"},
     {FitRangeBoundsInvalid, "重现期范围的边界'{}'无效：必须是大于0且递增的数"},
     {FitNotFinite, "拟合没有得到有限的参数（{}）"},
+    {FitIntervalCurveOutsideLimits, "重现期区间{}内拟合不出在整个区间都满足{}的曲线（区间内的重现期太少或变化太剧烈）：请改变区间的分界"},
 
     {StormStartInvalid, "开始时间“{}”无效：应为1900至9990年间的日期和时间，如2024-07-01 00:00或2024-07-01 00:00:30"},
     {RainFileNotWholeMinutes, "{}的时间只记到分钟：开始时间{}和时段{}min都必须是整分钟"},
@@ -337,6 +338,7 @@ constexpr TMessageTable English{{
     {FitTooFewReturnPeriods, "The return-period range {} holds {} return periods, at least {} are needed"},
     {FitRangeBoundsInvalid, "The return-period range bound '{}' is not valid: bounds must be greater than 0 and rising"},
     {FitNotFinite, "The fit gave parameters that are not finite ({})"},
+    {FitIntervalCurveOutsideLimits, "In the return-period range {} no curve fits that keeps {} over the whole range (too few or too unevenly changing return periods there): choose other range bounds"},
 
     {StormStartInvalid,
      "The start '{}' is not valid: it must be a date and time in the years 1900 to 9990, such as 2024-07-01 00:00 "

@@ -136,6 +136,7 @@ enum class TMessageId {
     FitTooFewReturnPeriods,
     FitRangeBoundsInvalid,
     FitNotFinite,
+    FitIntervalCurveOutsideLimits,
 
     // Rain files for network models
     StormStartInvalid,

@@ -294,6 +294,14 @@ TEST(FormulaFit, DegenerateTablesAreRefused)
     EXPECT_EQ(EnglishFitError([&] { FitIntervalFormula(lines, DefaultIntervalBounds); }), "(fitted)");
     EXPECT_EQ(EnglishFitError([&] { FitIntervalFormula(lines, {1, 5, 100}); }),
               "The return-period range [1, 5) holds 2 return periods, at least 3 are needed");
+    // A(P) that falls so steeply over P = 2, 3, 5 that every curve through it is below 0 before 10: no
+    // formula that the formula table would take back.
+    const std::vector<TPeriodLine> steep{{2, {73.53, 10, 0.70}}, {3, {48.87, 10.5, 0.71}}, {5, {23.76, 11, 0.72}},
+                                         {10, {20, 11, 0.72}},   {20, {19, 11.5, 0.73}},  {50, {18, 12, 0.74}}};
+    EXPECT_EQ(EnglishFitError([&] { FitIntervalFormula(steep, DefaultIntervalBounds); }),
+              "In the return-period range [1, 10) no curve fits that keeps A > 0 over the whole range (too few or too "
+              "unevenly changing return periods there): choose other range bounds");
+    EXPECT_EQ(EnglishFitError([&] { FitIntervalFormula(steep, {1, 4, 100}); }), "The return-period range [1, 4) holds 2 return periods, at least 3 are needed");
     const std::pair<std::vector<double>, std::string> badBounds[] = {
         {{}, "''"}, {{10}, "'10'"}, {{1, 10, 10}, "'10'"}, {{0, 10}, "'0'"}, {{5, 2}, "'2'"}, {{2, std::numeric_limits<double>::infinity()}, "'INF'"},
     };
