@@ -1,4 +1,4 @@
-// Starts a program with one main window and exits as soon as the window has been painted:
+// Starts a program with one main window and ends as soon as the window has been painted:
 // "hyetra" for Hyetra's main window, made as the program makes it (language, interface font),
 // "empty" for an empty Qt main window of the same size. The start-up benchmark runs both as
 // whole processes, side by side.
@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -76,7 +77,9 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "could not save the first frame to %s\n", firstFrame);
             status = 1;
         }
-        QCoreApplication::exit(status);
+        // Ends here: the time to take the window down again is not part of its start.
+        config.remove();
+        std::_Exit(status);
     });
     window->centralWidget()->installEventFilter(&watcher);
     window->show();
