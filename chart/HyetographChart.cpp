@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <qcustomplot.h>
 
@@ -380,8 +381,9 @@ void THyetographChart::setUpSeries()
     mIntensity->setSelectable(QCP::stNone);
 
     mPlot->addLayer(QStringLiteral("mark"), mPlot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    // The layer gets a buffer of its own at the first mark (markPoint); until then the plot
+    // draws into one buffer instead of three.
     QCPLayer *markLayer = mPlot->layer(QStringLiteral("mark"));
-    markLayer->setMode(QCPLayer::lmBuffered);
     auto *mark = new TPointMark(mPlot, mIntensity, mOverall);
     mark->setLayer(markLayer);
 
@@ -429,9 +431,16 @@ void THyetographChart::placeLabels()
 
 void THyetographChart::queueReplot()
 {
-    mReplotPending = true;
     invalidateHitIndex();
-    mPlot->replot(QCustomPlot::rpQueuedReplot);
+    if (mReplotPending)
+        return;
+    mReplotPending = true;
+    // Any replot before this one clears the flag and makes it needless: at start the window's
+    // first layout replots the chart at its size before it is painted.
+    QTimer::singleShot(0, this, [this] {
+        if (mReplotPending)
+            mPlot->replot();
+    });
 }
 
 void THyetographChart::syncPlotGeometry() const
@@ -678,7 +687,11 @@ void THyetographChart::markPoint(int index)
         mark->index = index;
     if (mReplotPending)
         return; // the coming replot draws the mark
-    mPlot->layer(QStringLiteral("mark"))->replot();
+    // Buffered, a moving mark redraws only itself; the first one replots the plot once to make
+    // the buffers.
+    QCPLayer *markLayer = mPlot->layer(QStringLiteral("mark"));
+    markLayer->setMode(QCPLayer::lmBuffered);
+    markLayer->replot();
 }
 
 int THyetographChart::markedPoint() const { return mMarkedIndex; }
