@@ -88,8 +88,8 @@ TEST_F(WindowTest, TheFirstNewRainModelDialogShowsTheModelOpenedBefore)
         form->ButtonCancle->click();
     });
     w.ButtonNewRainModelClick();
-    EXPECT_EQ(shownTime, "90");
-    EXPECT_EQ(shownA1, "10.5");
+    EXPECT_EQ(shownTime, QStringLiteral("90"));
+    EXPECT_EQ(shownA1, QStringLiteral("10.5"));
     EXPECT_EQ(w.RainModel.Storm_Time, 90);
     EXPECT_EQ(w.RainModel.a1, 10.5);
     EXPECT_EQ(w.RainModel.LG_LN, 1);
