@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <qcustomplot.h>
 
@@ -380,8 +381,9 @@ void THyetographChart::setUpSeries()
     mIntensity->setSelectable(QCP::stNone);
 
     mPlot->addLayer(QStringLiteral("mark"), mPlot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    // The layer gets a buffer of its own (useMarkBuffer) at the first mark or the first replot
+    // after the first paint, which thus draws into one buffer instead of three.
     QCPLayer *markLayer = mPlot->layer(QStringLiteral("mark"));
-    markLayer->setMode(QCPLayer::lmBuffered);
     auto *mark = new TPointMark(mPlot, mIntensity, mOverall);
     mark->setLayer(markLayer);
 
@@ -429,9 +431,25 @@ void THyetographChart::placeLabels()
 
 void THyetographChart::queueReplot()
 {
-    mReplotPending = true;
     invalidateHitIndex();
-    mPlot->replot(QCustomPlot::rpQueuedReplot);
+    if (mReplotPending)
+        return;
+    mReplotPending = true;
+    // Any replot before this one clears the flag and makes it needless: at start the window's
+    // first layout replots the chart at its size before it is painted.
+    QTimer::singleShot(0, this, [this] {
+        if (!mReplotPending)
+            return;
+        useMarkBuffer();
+        mPlot->replot();
+    });
+}
+
+void THyetographChart::useMarkBuffer()
+{
+    // Buffered, a moving mark redraws only itself. Set before a replot for new points (long
+    // storms, say), so that the first hover does not replot them all.
+    mPlot->layer(QStringLiteral("mark"))->setMode(QCPLayer::lmBuffered);
 }
 
 void THyetographChart::syncPlotGeometry() const
@@ -618,6 +636,7 @@ double THyetographChart::rightAxisMaximum() const { return mRightMax; }
 void THyetographChart::replotNow()
 {
     syncPlotGeometry();
+    useMarkBuffer();
     mPlot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
@@ -678,6 +697,9 @@ void THyetographChart::markPoint(int index)
         mark->index = index;
     if (mReplotPending)
         return; // the coming replot draws the mark
+    // The first mark on a chart not replotted since its first paint replots it once, to make
+    // the buffers.
+    useMarkBuffer();
     mPlot->layer(QStringLiteral("mark"))->replot();
 }
 

@@ -133,6 +133,8 @@ private:
     // The legend of a set's storms, in a row below the plot.
     void showLegend(bool shown);
     void queueReplot();
+    // Gives the mark's layer a buffer of its own from the next replot on.
+    void useMarkBuffer();
     void syncPlotGeometry() const;
     int intensityIndexAt(const QPointF &pos) const;
     int barIndexAt(const QPointF &pos) const;

@@ -450,7 +450,7 @@ void TFormHyetra::FormCreate(const QString &configFolder)
     RainfallPoints = std::make_shared<TRainfallPoints>();
     OptionsFileName = OptionsFilePath(configFolder);
     LoadOptions(OptionsFileName.toStdString(), Options);
-    FormAddNewRainModel = new TFormAddNewRainModel(RainModel, DesignStorm, mDesktop, mDecimalSeparator, this);
+    WriteStartUpModel(RainModel);
     markModelSaved(); // the start-up model
     RecentModels = LoadRecentModels(OptionsFileName);
     showRecentModels();
@@ -672,9 +672,21 @@ void TFormHyetra::HideSomeSeries(QObject *Sender)
 
 void TFormHyetra::CheckBox_Rainfall_IntensityClick(QObject *Sender) { HideSomeSeries(Sender); }
 
+TFormAddNewRainModel &TFormHyetra::FormAddNewRainModel()
+{
+    if (!mFormAddNewRainModel) {
+        // Made at its first use rather than with the window, which then shows sooner. Making it
+        // writes the start-up model, which the window wrote at its start; the model shown stays.
+        const TExpressionObject shown = RainModel;
+        mFormAddNewRainModel = new TFormAddNewRainModel(RainModel, DesignStorm, mDesktop, mDecimalSeparator, this);
+        RainModel = shown;
+    }
+    return *mFormAddNewRainModel;
+}
+
 void TFormHyetra::ButtonNewRainModelClick()
 {
-    if (FormAddNewRainModel->exec() == QDialog::Accepted) {
+    if (FormAddNewRainModel().exec() == QDialog::Accepted) {
         RainModelFileName.clear();
         RefreshRainModel();
     }

@@ -169,7 +169,8 @@ public:
     QLabel *LabelEditNote = nullptr;
     QMenu *PopupMenu_Picture = nullptr;
     QMenu *PopupMenu_Data = nullptr;
-    TFormAddNewRainModel *FormAddNewRainModel = nullptr;
+    // The new rain model dialog, made the first time it is needed.
+    TFormAddNewRainModel &FormAddNewRainModel();
     double Max_Rainfall_Intensity = 0;
     double Max_Overall_Rainfall = 0;
 
@@ -223,6 +224,7 @@ private:
     // The language installed when the window was made (InterfaceLanguage): its texts, tables,
     // documents and help document.
     TLanguage mLanguage = TLanguage::Chinese;
+    TFormAddNewRainModel *mFormAddNewRainModel = nullptr;
     std::unique_ptr<TWindowUpdateUi> mUpdateUi;
     std::unique_ptr<UpdateCheck> mUpdateCheck;
 };

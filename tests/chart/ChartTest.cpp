@@ -344,25 +344,33 @@ TEST_F(ChartTest, LeftClickOnABarReportsIt)
 
 TEST_F(ChartTest, MarkedPointIsDrawnAndCleared)
 {
-    Show();
-    const QPoint marker = chart.intensityPointPosition(15).toPoint();
-    auto redNear = [&](const QImage &picture) {
-        for (int dy = -6; dy <= 6; ++dy)
-            for (int dx = -6; dx <= 6; ++dx) {
-                const QColor c = picture.pixelColor(marker + QPoint(dx, dy));
-                if (c.red() > 180 && c.green() < 60 && c.blue() < 60)
-                    return true;
-            }
-        return false;
-    };
-    EXPECT_FALSE(redNear(chart.grabPicture()));
-    chart.markPoint(15);
-    EXPECT_EQ(chart.markedPoint(), 15);
-    EXPECT_TRUE(redNear(chart.grabPicture()));
-    chart.markPoint(-1);
-    EXPECT_FALSE(redNear(chart.grabPicture()));
-    chart.markPoint(121); // beyond the points
-    EXPECT_EQ(chart.markedPoint(), -1);
+    // First as the window's chart is at start, painted once and not replotted since, then after
+    // a replot.
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    for (const bool replotted : {false, true}) {
+        SCOPED_TRACE(replotted ? "replotted" : "first paint only");
+        if (replotted)
+            chart.replotNow();
+        const QPoint marker = chart.intensityPointPosition(15).toPoint();
+        auto redNear = [&](const QImage &picture) {
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -6; dx <= 6; ++dx) {
+                    const QColor c = picture.pixelColor(marker + QPoint(dx, dy));
+                    if (c.red() > 180 && c.green() < 60 && c.blue() < 60)
+                        return true;
+                }
+            return false;
+        };
+        EXPECT_FALSE(redNear(chart.grabPicture()));
+        chart.markPoint(15);
+        EXPECT_EQ(chart.markedPoint(), 15);
+        EXPECT_TRUE(redNear(chart.grabPicture()));
+        chart.markPoint(-1);
+        EXPECT_FALSE(redNear(chart.grabPicture()));
+        chart.markPoint(121); // beyond the points
+        EXPECT_EQ(chart.markedPoint(), -1);
+    }
 }
 
 TEST_F(ChartTest, RightClickShowsThePopupMenu)

@@ -122,7 +122,7 @@ TEST_F(EnglishWindowTest, WindowMenusDialogsAndMessagesHoldNoChinese)
     EXPECT_EQ(w.GridModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Time\n(min)");
     EXPECT_EQ(w.findChild<QAction *>("Menu_SaveAs1")->text(), "Save rain model as...");
 
-    ExpectNoChinese(ReadableTexts(w.FormAddNewRainModel));
+    ExpectNoChinese(ReadableTexts(&w.FormAddNewRainModel()));
     {
         TFormOptions options(w.Options, {});
         ExpectNoChinese(ReadableTexts(&options));
@@ -218,7 +218,7 @@ TEST_F(WindowTest, CaptionsFitAndControlsKeepApartInEitherLanguage)
         window.reset();
         TFormHyetra &w = Window();
         TFormOptions options(w.Options, {});
-        for (QWidget *root : {static_cast<QWidget *>(&w), static_cast<QWidget *>(w.FormAddNewRainModel),
+        for (QWidget *root : {static_cast<QWidget *>(&w), static_cast<QWidget *>(&w.FormAddNewRainModel()),
                               static_cast<QWidget *>(&options)}) {
             root->show();
             QApplication::processEvents();

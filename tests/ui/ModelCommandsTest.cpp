@@ -72,6 +72,30 @@ TEST_F(WindowTest, NewRainModelCancelChangesNothing)
     EXPECT_EQ(w.RainModelFileName, "/somewhere/model.txt");
 }
 
+TEST_F(WindowTest, TheFirstNewRainModelDialogShowsTheModelOpenedBefore)
+{
+    // The dialog is made at its first use, after the window has shown another model.
+    TFormHyetra &w = Window();
+    WriteBytes(Path("model.txt"),
+               ModelFile("峰值比例=0.3\r\nb=8\r\nn=0.7\r\nc=0.5\r\na1=10.5\r\nLG_LN=1\r\n重现期=5\r\n降雨历时=90\r\n"));
+    desktop.fileAnswers = {{Path("model.txt"), 1}};
+    w.Menu_Open1Click();
+    QString shownTime, shownA1;
+    WhenModalShows([&](QDialog *dialog) {
+        auto *form = qobject_cast<TFormAddNewRainModel *>(dialog);
+        shownTime = form->EditStormTime->text();
+        shownA1 = form->Edit_a1->text();
+        form->ButtonCancle->click();
+    });
+    w.ButtonNewRainModelClick();
+    EXPECT_EQ(shownTime, QStringLiteral("90"));
+    EXPECT_EQ(shownA1, QStringLiteral("10.5"));
+    EXPECT_EQ(w.RainModel.Storm_Time, 90);
+    EXPECT_EQ(w.RainModel.a1, 10.5);
+    EXPECT_EQ(w.RainModel.LG_LN, 1);
+    EXPECT_FALSE(w.IsModelModified());
+}
+
 TEST_F(WindowTest, SaveAsGivesTxtAndSaveRewritesWithoutAsking)
 {
     TFormHyetra &w = Window();
