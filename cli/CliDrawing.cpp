@@ -1,13 +1,12 @@
-// hyetra-cli-drawing.so: the chart picture, the calculation book and fit's compilation report,
-// drawn with Qt.
-#include "cli/CliModules.h"
+// hyetra-cli-drawing's files: the chart picture, the calculation book and fit's compilation
+// report, drawn with Qt.
+#include "cli/CliHelperPrograms.h"
 
 #include <QApplication>
 #include <QLabel>
 
 #include <cstdio>
 #include <memory>
-#include <type_traits>
 
 #include "core/TableTexts.h"
 #include "export/CalcBook.h"
@@ -70,8 +69,7 @@ std::unique_ptr<QApplication> StartDrawing(int &argc, char **argv, TLanguage lan
 
 using namespace hyetra;
 
-extern "C" __attribute__((visibility("default"))) void HyetraCliBuildDrawings(const cli::TOutputRequest &request,
-                                                                               std::vector<cli::TOutputFile> &files)
+void cli::BuildDrawings(const cli::TOutputRequest &request, std::vector<cli::TOutputFile> &files)
 {
     const cli::TCliOptions &options = request.options;
     if (options.pictureFile.empty() && options.bookFile.empty())
@@ -102,10 +100,7 @@ extern "C" __attribute__((visibility("default"))) void HyetraCliBuildDrawings(co
     }
 }
 
-// The program calls the entry through this type.
-static_assert(std::is_same_v<decltype(&HyetraCliBuildDrawings), cli::TBuildOutputs>);
-
-extern "C" __attribute__((visibility("default"))) std::string HyetraCliBuildFitReport(const cli::TFitReportRequest &request)
+std::string cli::BuildFitReport(const cli::TFitReportRequest &request)
 {
     int argc = request.argc;
     const auto app = cli::StartDrawing(argc, request.argv, request.language);
@@ -134,5 +129,3 @@ extern "C" __attribute__((visibility("default"))) std::string HyetraCliBuildFitR
                                     .records = records ? &*records : nullptr});
     return report.SaveToBytes();
 }
-
-static_assert(std::is_same_v<decltype(&HyetraCliBuildFitReport), cli::TBuildFitReport>);

@@ -1,6 +1,6 @@
 #include "cli/CliRainFiles.h"
 
-#include "cli/CliModules.h"
+#include "cli/CliHelperPrograms.h"
 #include "cli/CliOptions.h"
 #include "core/Messages.h"
 #include "export/IcmRainfallEvent.h"

@@ -17,7 +17,7 @@
 
 namespace hyetra::cli {
 
-struct TOutputFile; // CliModules.h
+struct TOutputFile; // CliHelperPrograms.h
 
 struct TRainFileOptions {
     std::optional<TStormStart> start; // --start; none: the default start, and --swmm as always

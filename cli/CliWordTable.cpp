@@ -1,20 +1,17 @@
-// hyetra-cli-word.so: the Word table of --docx, with the document engine's libraries.
-#include <type_traits>
-
-#include "cli/CliModules.h"
+// The Word table of --docx, with the document engine's libraries (hyetra-cli-word and
+// hyetra-cli-drawing).
+#include "cli/CliHelperPrograms.h"
 #include "core/TableTexts.h"
 #include "export/WordExport.h"
 
-using namespace hyetra;
+namespace hyetra::cli {
 
-extern "C" __attribute__((visibility("default"))) void HyetraCliBuildWordTable(const cli::TOutputRequest &request,
-                                                                                std::vector<cli::TOutputFile> &files)
+void BuildWordTable(const TOutputRequest &request, std::vector<TOutputFile> &files)
 {
-    const cli::TCliOptions &options = request.options;
+    const TCliOptions &options = request.options;
     if (!options.docxFile.empty())
         files.push_back(
             {options.docxFile, RainDataDocument(TPointsTable(request.points, options.text)).SaveToBytes()});
 }
 
-// The program calls the entry through this type.
-static_assert(std::is_same_v<decltype(&HyetraCliBuildWordTable), cli::TBuildOutputs>);
+} // namespace hyetra::cli

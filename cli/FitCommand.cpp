@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "cli/CliModules.h"
+#include "cli/CliHelperPrograms.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRecords.h"
 #include "core/DesignStorm.h"
@@ -284,7 +284,7 @@ int RunFit(const TFitOptions &options)
 
 } // namespace
 
-int RunFitCommand(const std::vector<std::string> &args, TLanguage localeLanguage)
+int RunFitCommand(const std::vector<std::string> &args, TLanguage localeLanguage, char **argv)
 {
     TLanguage language = localeLanguage;
     try {
@@ -294,6 +294,8 @@ int RunFitCommand(const std::vector<std::string> &args, TLanguage localeLanguage
             std::fputs(FitUsageText(), stdout);
             return 0;
         }
+        if (!options.reportOut.empty() && IsWordReport(options.reportOut))
+            RunWhereLinked(TOutputLibraries::Drawing, argv);
         return RunFit(options);
     } catch (const UsageError &e) {
         std::fprintf(stderr, "hyetra-cli fit: %s\n", e.what());

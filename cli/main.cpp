@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliModules.h"
+#include "cli/CliHelperPrograms.h"
 #include "cli/CliOptions.h"
 #include "cli/FitCommand.h"
 #include "cli/CliRecords.h"
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     // Messages are in the locale's language until the options name one.
     TLanguage language = LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     if (argc > 1 && std::string(argv[1]) == cli::FitCommandName)
-        return cli::RunFitCommand(std::vector<std::string>(argv + 2, argv + argc), language);
+        return cli::RunFitCommand(std::vector<std::string>(argv + 2, argv + argc), language, argv);
     if (argc > 1 && std::string(argv[1]) == "records")
         return cli::RunRecordsCommand(std::vector<std::string>(argv + 2, argv + argc), language);
     try {
@@ -175,6 +175,7 @@ int main(int argc, char **argv)
             std::fputs(cli::UsageText(options.text.language).c_str(), stdout);
             return 0;
         }
+        cli::RunWhereLinked(cli::OutputLibrariesOf(options), argv);
         const TCliStorms in = ModelFromOptions(options);
         // The one-minute hyetograph alone goes straight to its points: for a long storm, copying
         // them into steps and back costs more than computing them.
@@ -222,7 +223,7 @@ int main(int argc, char **argv)
             outputs.push_back(
                 {options.formulaTableFile, EncodedCsv(IntensityTableCsvText(intensityRows, options.text), options.csvEncoding)});
         for (cli::TOutputFile &file :
-             cli::BuildModuleOutputs({options, model, in.settings, storms, points, intensityRows, argc, argv}))
+             cli::BuildLibraryOutputs({options, model, in.settings, storms, points, intensityRows, argc, argv}))
             outputs.push_back(std::move(file));
         std::vector<TFileWrite> writes;
         for (const cli::TOutputFile &output : outputs)

@@ -11,9 +11,14 @@ namespace fs = std::filesystem;
 
 CliRun RunCli(const std::string &arguments, const std::string &environment)
 {
+    return RunProgram(HYETRA_CLI, arguments, environment);
+}
+
+CliRun RunProgram(const std::string &program, const std::string &arguments, const std::string &environment)
+{
     const auto errFile = fs::temp_directory_path() / ("hyetra-cli-err-" + std::to_string(::getpid()));
-    const std::string command = (environment.empty() ? "" : "env " + environment + " ") + std::string(HYETRA_CLI) +
-                                " " + arguments + " 2>" + errFile.string();
+    const std::string command = (environment.empty() ? "" : "env " + environment + " ") + program + " " +
+                                arguments + " 2>" + errFile.string();
     FILE *pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[65536];

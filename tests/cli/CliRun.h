@@ -12,3 +12,6 @@ struct CliRun {
 // `arguments` go to the shell as they are; `environment`: assignments that env(1) makes before
 // the program starts ("LANG=de_DE").
 CliRun RunCli(const std::string &arguments, const std::string &environment = "");
+
+// The same for a copy of hyetra-cli at `program`.
+CliRun RunProgram(const std::string &program, const std::string &arguments, const std::string &environment = "");

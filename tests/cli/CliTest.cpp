@@ -150,7 +150,8 @@ TEST(HyetraCli, FailuresPrintOneMessageAndNothingOnStandardOutput)
 
 TEST(HyetraCli, OnlyRunsThatDrawLoadQtAndOnlyWordFilesTheDocumentEngine)
 {
-    // LD_DEBUG=files lists every shared object the dynamic loader maps, dlopen's included.
+    // LD_DEBUG=files lists every shared object the dynamic loader maps, those of a helper program
+    // that takes the run over included. hyetra-cli itself is linked statically and maps none.
     const fs::path folder = fs::temp_directory_path() / ("hyetra-cli-qt-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const std::string out = (folder / "out").string();
@@ -181,10 +182,9 @@ TEST(HyetraCli, OnlyRunsThatDrawLoadQtAndOnlyWordFilesTheDocumentEngine)
         EXPECT_EQ(run.exitCode, 0) << c.arguments;
         const auto mapped = [&](const char *library) { return run.err.find(library) != std::string::npos; };
         EXPECT_EQ(mapped("libQt6"), c.draws) << c.arguments;
-        EXPECT_EQ(mapped("hyetra-cli-drawing.so"), c.draws) << c.arguments;
-        EXPECT_EQ(mapped("hyetra-cli-word.so"), c.writesWord) << c.arguments;
-        // The book's document engine is in the drawing module.
+        // The book's document engine is in the drawing helper.
         EXPECT_EQ(mapped("libzip"), c.draws || c.writesWord) << c.arguments;
+        EXPECT_EQ(mapped("libstdc++"), c.draws || c.writesWord) << c.arguments;
     }
     fs::remove_all(folder);
 }
@@ -314,6 +314,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string Path(const std::string &name) const { return (dir / name).string(); }
+    // "@" stands for the folder.
+    std::string Expand(std::string text) const
+    {
+        for (auto at = text.find('@'); at != std::string::npos; at = text.find('@'))
+            text.replace(at, 1, dir.string());
+        return text;
+    }
     std::string Make(const std::string &name, const std::string &bytes) const
     {
         std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -358,11 +365,6 @@ TEST_F(CliOutputs, AnyFailingOutputLeavesEveryTargetAsItWas)
         {"Word table too long for a document", "--T 1000000 --csv @/ok.csv --docx @/t.docx", "", [] {}},
         {"SWMM file in a missing folder", "--csv @/ok.csv --series @/s.txt --swmm @/no/x.inp", "@/no/x.inp", [] {}},
     };
-    const auto expand = [&](std::string text) {
-        for (auto at = text.find('@'); at != std::string::npos; at = text.find('@'))
-            text.replace(at, 1, dir.string());
-        return text;
-    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir);
@@ -370,12 +372,52 @@ TEST_F(CliOutputs, AnyFailingOutputLeavesEveryTargetAsItWas)
         Make("ok.csv", "old csv");
         c.prepare();
         const auto before = Folder();
-        const CliRun run = RunCli(expand(c.arguments));
+        const CliRun run = RunCli(Expand(c.arguments));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         if (!c.failing.empty()) {
-            EXPECT_NE(run.err.find("\"" + expand(c.failing) + "\""), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("\"" + Expand(c.failing) + "\""), std::string::npos) << run.err;
         }
+        EXPECT_EQ(Folder(), before);
+    }
+}
+
+// hyetra-cli alone in a folder: plain runs need nothing beside it; a run that asks for a
+// helper's file names the helper that is missing or cannot run, before it reads anything (the
+// model and the table named here do not exist), and writes nothing.
+TEST_F(CliOutputs, AMissingHelperProgramIsNamedAndNothingIsWritten)
+{
+    const std::string program = Path("hyetra-cli");
+    fs::copy_file(HYETRA_CLI, program);
+    const CliRun plain = RunProgram(program, "--T 1 --summary");
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out, RunCli("--T 1 --summary").out);
+
+    const struct {
+        std::string arguments;
+        std::string message; // then the folder the helpers are installed in
+        bool unrunnable;     // a file that is not a program stands in for the helper
+    } cases[] = {
+        {"--csv @/t.csv --picture @/p.png",
+         "hyetra-cli: the helper program hyetra-cli-drawing is missing: it is neither @/hyetra-cli-drawing nor ", false},
+        {"--model @/none.txt --csv @/t.csv --docx @/t.docx",
+         "hyetra-cli: the helper program hyetra-cli-word is missing: it is neither @/hyetra-cli-word nor ", false},
+        {"--docx @/t.docx --book @/b.docx", "hyetra-cli: the helper program hyetra-cli-drawing is missing", false},
+        {"fit --pit @/none.csv --formula-out @/f-{form}.csv --report @/r.DOCX",
+         "hyetra-cli fit: the helper program hyetra-cli-drawing is missing", false},
+        {"--csv @/t.csv --docx @/t.docx", "hyetra-cli: cannot run the helper program @/hyetra-cli-word: Permission denied\n",
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        fs::remove(Path("hyetra-cli-word"));
+        if (c.unrunnable)
+            Make("hyetra-cli-word", "not a program");
+        const auto before = Folder();
+        const CliRun run = RunProgram(program, Expand(c.arguments));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(Expand(c.message))) << run.err;
         EXPECT_EQ(Folder(), before);
     }
 }
