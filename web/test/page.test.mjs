@@ -78,6 +78,8 @@ after(async () => {
 // Every test starts from the page as a first visit shows it.
 beforeEach(async () => {
     await page.goto(pageUrl);
+    // The page keeps the model it shows once computed: cleared before that, it could come back.
+    await chartLabels();
     await page.evaluate(() => localStorage.clear());
     await page.reload();
     await chartLabels();

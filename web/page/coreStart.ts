@@ -1,0 +1,54 @@
+// The start of the page's core, bundled into hyetra-core.js and run as soon as that script has
+// loaded (it loads async, beside page.js): the WebAssembly compiles on the browser's own threads
+// and the worker starts while page.js is still loading and running. The worker's source holds
+// no WebAssembly, so the browser hands the worker a small script; the compiled module goes to it
+// as its first message. core.ts takes the started worker over.
+import type { CoreReply } from './coreProtocol';
+
+declare global {
+    // Set by hyetra-core.js ahead of this code.
+    var hyetraCoreSource: string | undefined;   // the worker's source: hyetra.js without its WebAssembly, then coreWorker.js
+    var hyetraCoreWasm: string | undefined;     // the WebAssembly, base64
+    // The worker once the core in it is ready, or why it could not start.
+    var hyetraCore: Promise<Worker> | undefined;
+}
+
+function bytesOfBase64(text: string): Uint8Array<ArrayBuffer> {
+    const withBase64 = Uint8Array as unknown as { fromBase64?: (text: string) => Uint8Array<ArrayBuffer> };
+    if (typeof withBase64.fromBase64 === 'function')
+        return withBase64.fromBase64(text);
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let k = 0; k < binary.length; ++k)
+        bytes[k] = binary.charCodeAt(k);
+    return bytes;
+}
+
+function startCore(): Promise<Worker> {
+    if (typeof WebAssembly !== 'object')
+        return Promise.reject(new Error('WebAssembly is not available'));
+    if (typeof Worker !== 'function')
+        return Promise.reject(new Error('Web Workers are not available'));
+    if (!globalThis.hyetraCoreSource || !globalThis.hyetraCoreWasm)
+        return Promise.reject(new Error('hyetra-core.js is empty'));
+    const compiled = WebAssembly.compile(bytesOfBase64(globalThis.hyetraCoreWasm));
+    const url = URL.createObjectURL(new Blob([globalThis.hyetraCoreSource], { type: 'text/javascript' }));
+    const worker = new Worker(url);
+    return new Promise<Worker>((resolve, reject) => {
+        worker.onmessage = (event: MessageEvent<CoreReply>) => {
+            if ('ready' in event.data)
+                resolve(worker);
+            else if ('failed' in event.data)
+                reject(new Error(event.data.failed));
+        };
+        worker.onerror = event => {
+            event.preventDefault();
+            reject(new Error(event.message || 'the worker stopped'));
+        };
+        compiled.then(module => worker.postMessage({ module }), reject);
+    }).finally(() => URL.revokeObjectURL(url));
+}
+
+globalThis.hyetraCore = startCore();
+// page.js takes the outcome over, failure included.
+globalThis.hyetraCore.catch(() => {});
