@@ -15,13 +15,15 @@ export class CoreStartError extends Error {}
 const CoreScript = 'hyetra-core.js';
 
 // The worker that coreStart.ts started in hyetra-core.js. That script loads async, so it may
-// have run before page.js, or not yet; index.html marks it failed where it did not load.
+// have run before page.js, or not yet; index.html marks it loaded, or failed where it did not load.
 function startedWorker(): Promise<Worker> {
     if (globalThis.hyetraCore)
         return globalThis.hyetraCore;
     const script = document.getElementById('core-script') as HTMLScriptElement | null;
     if (!script || script.dataset.failed !== undefined)
         return Promise.reject(new CoreStartError(`${CoreScript} did not load`));
+    if (script.dataset.loaded !== undefined)
+        return Promise.reject(new CoreStartError(`${CoreScript} is empty`));
     return new Promise((resolve, reject) => {
         script.addEventListener('load', () => (globalThis.hyetraCore ? resolve(globalThis.hyetraCore) :
             reject(new CoreStartError(`${CoreScript} is empty`))));

@@ -24,29 +24,34 @@ function bytesOfBase64(text: string): Uint8Array<ArrayBuffer> {
     return bytes;
 }
 
+// Fails as a promise, never by throwing: page.js may come after this script and waits for it.
 function startCore(): Promise<Worker> {
-    if (typeof WebAssembly !== 'object')
-        return Promise.reject(new Error('WebAssembly is not available'));
-    if (typeof Worker !== 'function')
-        return Promise.reject(new Error('Web Workers are not available'));
-    if (!globalThis.hyetraCoreSource || !globalThis.hyetraCoreWasm)
-        return Promise.reject(new Error('hyetra-core.js is empty'));
-    const compiled = WebAssembly.compile(bytesOfBase64(globalThis.hyetraCoreWasm));
-    const url = URL.createObjectURL(new Blob([globalThis.hyetraCoreSource], { type: 'text/javascript' }));
-    const worker = new Worker(url);
-    return new Promise<Worker>((resolve, reject) => {
-        worker.onmessage = (event: MessageEvent<CoreReply>) => {
-            if ('ready' in event.data)
-                resolve(worker);
-            else if ('failed' in event.data)
-                reject(new Error(event.data.failed));
-        };
-        worker.onerror = event => {
-            event.preventDefault();
-            reject(new Error(event.message || 'the worker stopped'));
-        };
-        compiled.then(module => worker.postMessage({ module }), reject);
-    }).finally(() => URL.revokeObjectURL(url));
+    try {
+        if (typeof WebAssembly !== 'object')
+            return Promise.reject(new Error('WebAssembly is not available'));
+        if (typeof Worker !== 'function')
+            return Promise.reject(new Error('Web Workers are not available'));
+        if (!globalThis.hyetraCoreSource || !globalThis.hyetraCoreWasm)
+            return Promise.reject(new Error('hyetra-core.js is empty'));
+        const compiled = WebAssembly.compile(bytesOfBase64(globalThis.hyetraCoreWasm));
+        const url = URL.createObjectURL(new Blob([globalThis.hyetraCoreSource], { type: 'text/javascript' }));
+        const worker = new Worker(url);
+        return new Promise<Worker>((resolve, reject) => {
+            worker.onmessage = (event: MessageEvent<CoreReply>) => {
+                if ('ready' in event.data)
+                    resolve(worker);
+                else if ('failed' in event.data)
+                    reject(new Error(event.data.failed));
+            };
+            worker.onerror = event => {
+                event.preventDefault();
+                reject(new Error(event.message || 'the worker stopped'));
+            };
+            compiled.then(module => worker.postMessage({ module }), reject);
+        }).finally(() => URL.revokeObjectURL(url));
+    } catch (error) {
+        return Promise.reject(error);
+    }
 }
 
 globalThis.hyetraCore = startCore();

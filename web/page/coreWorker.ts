@@ -18,7 +18,7 @@ function reason(error: unknown): string {
     return error instanceof Error ? error.message : String(error);
 }
 
-async function call(hyetra: Record<string, (...args: unknown[]) => unknown>, request: CoreRequest): Promise<void> {
+async function answer(hyetra: Record<string, (...args: unknown[]) => unknown>, request: CoreRequest): Promise<void> {
     const { id, call, args } = request;
     try {
         if (!CoreCalls.includes(call))
@@ -39,6 +39,6 @@ scope.onmessage = (event: MessageEvent<{ module: WebAssembly.Module }>) => {
             },
         }).then(resolve, reject);
     });
-    scope.onmessage = async (event: MessageEvent<CoreRequest>) => call(await started, event.data);
+    scope.onmessage = async (event: MessageEvent<CoreRequest>) => answer(await started, event.data);
     started.then(() => scope.postMessage({ ready: true }), error => scope.postMessage({ failed: reason(error) }));
 };
