@@ -61,8 +61,9 @@ mkdir -p "$site"
 bundle=(npx --no-install esbuild --bundle --minify --format=iife --target=es2020 --log-level=warning)
 (cd "$root/web" && npx --no-install tsc -p tsconfig.json &&
   "${bundle[@]}" page/main.ts --outfile="$site/page.js" &&
-  "${bundle[@]}" page/coreWorker.ts --outfile="$build/coreWorker.js")
-node "$root/web/tools/coreScript.mjs" "$build/hyetra.js" "$build/coreWorker.js" "$site/hyetra-core.js"
+  "${bundle[@]}" page/coreWorker.ts --outfile="$build/coreWorker.js" &&
+  "${bundle[@]}" page/coreStart.ts --outfile="$build/coreStart.js")
+node "$root/web/tools/coreScript.mjs" "$build/hyetra.js" "$build/coreWorker.js" "$build/coreStart.js" "$site/hyetra-core.js"
 cp "$root/web/page/index.html" "$root/web/page/page.css" "$root/resources/icons/hyetra.png" "$site/"
 # The page's English: the desktop's catalog, and the page's own texts.
 node "$root/web/tools/pageCatalog.mjs" "$root/translations/hyetra_en.ts" "$root/web/page/pageTexts.en.json" \

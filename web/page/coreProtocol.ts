@@ -11,6 +11,11 @@ export const CoreCalls: readonly CoreCall[] = [
     'fitPitTable', 'modelWithFittedFormula', 'probabilityTicks',
 ];
 
+// A worker's first message: the WebAssembly, compiled once by the page for all its workers.
+export interface CoreStart {
+    module: WebAssembly.Module;
+}
+
 export interface CoreRequest {
     id: number;
     call: CoreCall;

@@ -79,6 +79,8 @@ after(async () => {
 // Every test starts from the page as a first visit shows it.
 beforeEach(async () => {
     await page.goto(pageUrl);
+    // The page keeps the model it shows once computed: cleared before that, it could come back.
+    await chartLabels();
     await page.evaluate(() => localStorage.clear());
     await page.reload();
     await chartLabels();
@@ -703,18 +705,31 @@ test('never blank: the loading note in the page\'s language, and why the page ca
         await old.close();
     }
 
-    // A browser whose WebAssembly is switched off (a policy, an old browser), in Chinese again.
+    // A browser whose WebAssembly is switched off (a policy, an old browser), and a core script
+    // that does not arrive, whether before or after page.js has run; in Chinese again.
     await page.evaluate(() => localStorage.clear());
-    const blocked = await browser.newPage();
-    try {
-        await blocked.evaluateOnNewDocument(() => delete globalThis.WebAssembly);
-        await blocked.goto(pageUrl);
-        await blocked.waitForSelector('#status-note.failed:not([hidden])');
-        const note = await blocked.$eval('#status-note', note => note.textContent);
-        assert.match(note, /计算程序（WebAssembly）未能启动/);
-        assert.match(note, /WebAssembly is not available/);
-    } finally {
-        await blocked.close();
+    const cases = [
+        { block: page => page.evaluateOnNewDocument(() => delete globalThis.WebAssembly), reason: /WebAssembly is not available/ },
+        {
+            block: async page => {
+                await page.setRequestInterception(true);
+                page.on('request', request => (request.url().endsWith('/hyetra-core.js') ? request.abort() : request.continue()));
+            },
+            reason: /hyetra-core\.js did not load/,
+        },
+    ];
+    for (const { block, reason } of cases) {
+        const blocked = await browser.newPage();
+        try {
+            await block(blocked);
+            await blocked.goto(pageUrl);
+            await blocked.waitForSelector('#status-note.failed:not([hidden])');
+            const note = await blocked.$eval('#status-note', note => note.textContent);
+            assert.match(note, /计算程序（WebAssembly）未能启动/);
+            assert.match(note, reason);
+        } finally {
+            await blocked.close();
+        }
     }
 });
 
