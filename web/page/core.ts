@@ -2,12 +2,14 @@
 // meanwhile. hyetra-core.js carries the worker's source (hyetra.js and coreWorker.js) as one
 // text, because a page opened as file:// may start a worker from a Blob URL but not from a file,
 // and starts it (coreStart.ts).
-import { CoreCalls, type CoreCall, type CoreReply } from './coreProtocol';
-import type { Hyetra } from './facade';
+import { CoreCalls, type CoreApi, type CoreCall, type CoreReply } from './coreProtocol';
 
 export type Core = {
-    [K in CoreCall]: (...args: Parameters<Hyetra[K]>) => Promise<ReturnType<Hyetra[K]>>;
+    [K in CoreCall]: (...args: Parameters<CoreApi[K]>) => Promise<ReturnType<CoreApi[K]>>;
 };
+
+// Calls the user did not ask for: they show no busy note.
+const UnseenCalls: readonly CoreCall[] = ['warmUp'];
 
 // Why the core could not start: shown to the user with the browser's own reason.
 export class CoreStartError extends Error {}
@@ -39,7 +41,8 @@ export async function startCore(onBusy: (busy: boolean) => void): Promise<Core> 
     } catch (error) {
         throw error instanceof CoreStartError ? error : new CoreStartError(error instanceof Error ? error.message : String(error));
     }
-    const waiting = new Map<number, { resolve: (result: unknown) => void; reject: (error: Error) => void }>();
+    const waiting = new Map<number, { seen: boolean; resolve: (result: unknown) => void; reject: (error: Error) => void }>();
+    let seenWaiting = 0;
     let nextId = 1;
     worker.onmessage = (event: MessageEvent<CoreReply>) => {
         const reply = event.data;
@@ -47,7 +50,7 @@ export async function startCore(onBusy: (busy: boolean) => void): Promise<Core> 
             return;
         const call = waiting.get(reply.id);
         waiting.delete(reply.id);
-        if (waiting.size === 0)
+        if (call?.seen && --seenWaiting === 0)
             onBusy(false);
         if ('error' in reply)
             call?.reject(new Error(reply.error));
@@ -60,17 +63,19 @@ export async function startCore(onBusy: (busy: boolean) => void): Promise<Core> 
         const why = event.message || 'the worker stopped';
         for (const call of waiting.values())
             call.reject(new Error(why));
-        if (waiting.size > 0)
+        if (seenWaiting > 0)
             onBusy(false);
+        seenWaiting = 0;
         waiting.clear();
     };
     const core: Partial<Record<CoreCall, (...args: unknown[]) => Promise<unknown>>> = {};
     for (const call of CoreCalls)
         core[call] = (...args: unknown[]) => new Promise((resolve, reject) => {
             const id = nextId++;
-            if (waiting.size === 0)
+            const seen = !UnseenCalls.includes(call);
+            if (seen && seenWaiting++ === 0)
                 onBusy(true);
-            waiting.set(id, { resolve, reject });
+            waiting.set(id, { seen, resolve, reject });
             worker.postMessage({ id, call, args });
         });
     return core as Core;
