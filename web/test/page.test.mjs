@@ -1119,6 +1119,7 @@ test('公式编制: a long record reads with a moving progress bar and 取消 st
     assert.equal(await page.$('#message-dialog[open]'), null);
     await page.click('#fit-dialog [value="close"]');
     await submitModelForm({ returnPeriods: '5' });
+    await page.waitForSelector('#model-dialog:not([open])');
     assert.match((await chartLabels())[0], /5/);
 });
 
