@@ -669,6 +669,40 @@ test('a long storm computes in the worker: the page answers meanwhile and shows 
     assert.equal((await chartLabels())[1], '降雨历时t=200000min');
 });
 
+test('the warm-up after start-up is unseen: no busy note, its chart off the screen and gone after, the page unchanged', async () => {
+    const fresh = await browser.newPage();
+    try {
+        await fresh.setViewport({ width: 1100, height: 640 });
+        // From the first script on: whether the busy note showed once the storm was drawn, and
+        // where the warm-up's chart was.
+        await fresh.evaluateOnNewDocument(() => {
+            window.__warmUp = { busyAfterStorm: false, charts: [] };
+            new MutationObserver(records => {
+                const drawn = document.getElementById('chart')?.hasAttribute('aria-label');
+                const note = document.getElementById('status-note');
+                if (drawn && note && !note.hidden)
+                    window.__warmUp.busyAfterStorm = true;
+                for (const record of records)
+                    for (const added of record.addedNodes)
+                        if (added.classList?.contains('offscreen-chart')) {
+                            const box = added.getBoundingClientRect();
+                            window.__warmUp.charts.push({ right: box.right, hidden: added.getAttribute('aria-hidden') });
+                        }
+            }).observe(document, { subtree: true, childList: true, attributes: true });
+        });
+        await fresh.goto(pageUrl);
+        await fresh.waitForFunction(() => window.__warmUp.charts.length > 0 && !document.querySelector('.offscreen-chart'));
+        const seen = await fresh.evaluate(() => window.__warmUp);
+        assert.equal(seen.busyAfterStorm, false);
+        assert.deepEqual(seen.charts.map(chart => [chart.right <= 0, chart.hidden]), [[true, 'true']]);
+        assert.equal((await fresh.$eval('#chart', chart => chart.getAttribute('aria-label'))).split('\n')[1], '降雨历时t=120min');
+        assert.deepEqual(await fresh.$$eval('#table .grid-row', rows => [...rows[0].children].map(cell => cell.textContent)),
+            csvRows(cli())[1]);
+    } finally {
+        await fresh.close();
+    }
+});
+
 test('never blank: the loading note in the page\'s language, and why the page cannot compute', async () => {
     await page.evaluate(() => localStorage.setItem('hyetra.options', JSON.stringify({ language: 'en' })));
     let release;
