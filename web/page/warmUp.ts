@@ -22,6 +22,9 @@ function whenIdle(): Promise<void> {
 // the size of the page's (`pageChart`), off the screen and out of the accessibility tree.
 export async function warmUpLongStorm(core: Core, options: FacadeOptions, chartInput: (result: ShownStorms) => ChartInput,
     pageChart: HTMLElement): Promise<void> {
+    // After the frame that draws the start-up storm, so that the worker's part never competes
+    // with it.
+    await new Promise(requestAnimationFrame);
     await whenIdle();
     const long = await core.warmUp(options);
     if (!long)
