@@ -59,10 +59,14 @@ if [[ ! -d $root/web/node_modules ]]; then
 fi
 mkdir -p "$site"
 bundle=(npx --no-install esbuild --bundle --minify --format=iife --target=es2020 --log-level=warning)
+# page.js asks the browser to compile all of its functions while it parses it on a background
+# thread: the page runs them all at start (ECharts' first drawing), and otherwise compiles them one
+# by one as they are first called, on the page's thread.
 (cd "$root/web" && npx --no-install tsc -p tsconfig.json &&
-  "${bundle[@]}" page/main.ts --outfile="$site/page.js" &&
-  "${bundle[@]}" page/coreWorker.ts --outfile="$build/coreWorker.js")
-node "$root/web/tools/coreScript.mjs" "$build/hyetra.js" "$build/coreWorker.js" "$site/hyetra-core.js"
+  "${bundle[@]}" --banner:js='//# allFunctionsCalledOnLoad' page/main.ts --outfile="$site/page.js" &&
+  "${bundle[@]}" page/coreWorker.ts --outfile="$build/coreWorker.js" &&
+  "${bundle[@]}" page/coreStart.ts --outfile="$build/coreStart.js")
+node "$root/web/tools/coreScript.mjs" "$build/hyetra.js" "$build/coreWorker.js" "$build/coreStart.js" "$site/hyetra-core.js"
 cp "$root/web/page/index.html" "$root/web/page/page.css" "$root/resources/icons/hyetra.png" "$site/"
 # The page's English: the desktop's catalog, and the page's own texts.
 node "$root/web/tools/pageCatalog.mjs" "$root/translations/hyetra_en.ts" "$root/web/page/pageTexts.en.json" \

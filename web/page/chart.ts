@@ -245,7 +245,8 @@ export class HyetographChart {
             this.drawing = requestAnimationFrame(() => this.drawNow());
     }
 
-    private drawNow(): void {
+    // Draws what is shown now rather than in the next frame.
+    drawNow(): void {
         cancelAnimationFrame(this.drawing);
         this.drawing = 0;
         if (this.input)

@@ -80,7 +80,7 @@ export interface FacadeChart {
     layoutHeight: number;
 }
 
-type ModelBytes = string | Uint8Array;
+export type ModelBytes = string | Uint8Array;
 
 // 公式编制's choices and results (FormulaFitFacade.h).
 export interface FitChoices {

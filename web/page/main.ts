@@ -11,8 +11,9 @@ import { currentLanguage, languageOf, setLanguage, tr, trArgs, type Language, ty
 import { CsvEncodings, defaultOptions, IntensityUnits, loadOptions, saveOptions, type PageOptions } from './options';
 import { PrintView } from './printView';
 import { StatusNote } from './status';
-import { stormsOf, type Storm } from './storms';
+import { stormsOf, type ShownStorms, type Storm } from './storms';
 import { RowTable } from './table';
+import { warmUpLongStorm } from './warmUp';
 
 function element<T extends HTMLElement>(id: string): T {
     return document.getElementById(id) as T;
@@ -36,7 +37,7 @@ const LinkUnreadable = '链接中的雨型无法读取：它在传递中被截�
 
 interface Shown {
     model: string | Uint8Array;   // as the facade took it: a model file's text or bytes
-    result: FacadeStorms;
+    result: ShownStorms;
     storms: Storm[];
     selected: number;
 }
@@ -87,6 +88,8 @@ class Page {
             forgetLink();
         // The controls wait for a model to act on.
         document.querySelectorAll('[inert]').forEach(part => part.removeAttribute('inert'));
+        warmUpLongStorm(this.hyetra, this.facadeOptions(), result => this.chartInput({ result, storms: stormsOf(result), selected: 0 }),
+            element('chart'));
     }
 
     private facadeOptions(options = this.options): FacadeOptions {
@@ -103,7 +106,7 @@ class Page {
     // Computes `model`; on success it becomes the page's model (kept for the next visit, saved
     // as `name`), otherwise the facade's message is shown and the page keeps what it had.
     private async compute(model: string | Uint8Array, options = this.options, name = this.modelFileName): Promise<boolean> {
-        const result = await this.hyetra.computeStorms(model, this.facadeOptions(options));
+        const result = await this.hyetra.shownStorms(model, this.facadeOptions(options));
         if (result.error !== '') {
             showMessage(result.error);
             return false;
@@ -123,8 +126,7 @@ class Page {
         return true;
     }
 
-    private chartInput(): ChartInput {
-        const { storms, selected, result } = this.shown;
+    private chartInput({ result, storms, selected }: Omit<Shown, 'model'> = this.shown): ChartInput {
         const unit = IntensityUnits.find(u => u.token === this.options.intensityUnit) ?? IntensityUnits[0];
         return {
             storms, selected, steps: result.form.method === 'block', endTime: Number(result.form.stormTime),

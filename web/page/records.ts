@@ -1,6 +1,7 @@
-// Station records read in a worker of their own, started from the page's worker source: the
-// reading reports its progress, and cancelling it stops that worker at once while the page's
-// core goes on.
+// Station records read in a worker of their own, started as the page's core is (coreLaunch.ts):
+// the reading reports its progress, and cancelling it stops that worker at once while the
+// page's core goes on.
+import { launchCoreWorker } from './coreLaunch';
 import type { RecordChoices, StationRecords } from './facade';
 import type { RecordsReply } from './recordsProtocol';
 
@@ -12,40 +13,33 @@ export interface RecordsReading {
 
 export function readStationRecords(files: File[], choices: RecordChoices,
     onProgress: (done: number, total: number) => void): RecordsReading {
-    const source = globalThis.hyetraCoreSource;
-    if (!source)
-        throw new Error('hyetra-core.js is not loaded');
-    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-    const worker = new Worker(url);
+    const { worker, ready, stop } = launchCoreWorker();
     let settle: (result: StationRecords | null) => void = () => {};
     let fail: (error: Error) => void = () => {};
     const result = new Promise<StationRecords | null>((resolve, reject) => {
         settle = resolve;
         fail = reject;
     });
-    const stop = () => {
-        worker.terminate();
-        URL.revokeObjectURL(url);
-    };
-    worker.onmessage = (event: MessageEvent<RecordsReply | { ready: true } | { failed: string }>) => {
-        const reply = event.data;
-        if ('ready' in reply) {
-            worker.postMessage({ records: { files, choices } });
-        } else if ('failed' in reply) {
+    ready.then(() => {
+        worker.onmessage = (event: MessageEvent<RecordsReply>) => {
+            const reply = event.data;
+            if ('recordsProgress' in reply) {
+                onProgress(reply.recordsProgress.done, reply.recordsProgress.total);
+            } else {
+                stop();
+                settle(reply.recordsResult);
+            }
+        };
+        worker.onerror = event => {
+            event.preventDefault();
             stop();
-            fail(new Error(reply.failed));
-        } else if ('recordsProgress' in reply) {
-            onProgress(reply.recordsProgress.done, reply.recordsProgress.total);
-        } else {
-            stop();
-            settle(reply.recordsResult);
-        }
-    };
-    worker.onerror = event => {
-        event.preventDefault();
+            fail(new Error(event.message || 'the worker stopped'));
+        };
+        worker.postMessage({ records: { files, choices } });
+    }, error => {
         stop();
-        fail(new Error(event.message || 'the worker stopped'));
-    };
+        fail(error);
+    });
     return {
         result,
         cancel: () => {

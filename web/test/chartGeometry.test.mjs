@@ -13,7 +13,7 @@ async function load(entry) {
 }
 
 const { barRects, DrawnStorm, drawnCurve, Frame, Grid, pannedRange, rowsInRange, zoomedRange } = await load('chartGeometry.ts');
-const { stormsOf } = await load('storms.ts');
+const { buffersOf, csvTableOf, stormsOf } = await load('storms.ts');
 
 const ChartWidth = 850;   // a plot 700 pixels wide
 const ChartHeight = 500;
@@ -164,7 +164,7 @@ test('hover along a step finds that step', () => {
     assert.equal(drawn.rowAt(frame.x(12), frame.intensityY(4)), -1);
 });
 
-test('the facade\'s CSV as storms: texts by row, numbers for the chart, each column\'s longest text', () => {
+test('the facade\'s CSV as storms, taken apart in the worker and moved to the page: texts by row, numbers for the chart, each column\'s longest text', () => {
     const labels = (p, h) => ['重现期   P=' + p, '降雨历时t=3min', '峰值比例r=0.4', `降雨总量H=${h}mm`, '平均雨强i=1mm/min'];
     const cases = [
         {
@@ -185,7 +185,11 @@ test('the facade\'s CSV as storms: texts by row, numbers for the chart, each col
     ];
     for (const { name, csv, labels: labelLines, storms: expected } of cases) {
         const header = csv.split('\r\n')[0].split(',');
-        const storms = stormsOf({ csv, labels: labelLines.join('\n') + '\n' });
+        // As the worker's message hands it over: the arrays move, nothing of them stays behind.
+        const taken = csvTableOf(csv);
+        const table = structuredClone(taken, { transfer: buffersOf(taken) });
+        assert.deepEqual([taken.starts, taken.ends, taken.longestAt, ...taken.numbers].map(a => a.length), new Array(3 + taken.header.length).fill(0), name);
+        const storms = stormsOf({ csv, labels: labelLines.join('\n') + '\n', table });
         assert.equal(storms.length, expected.length, name);
         storms.forEach((storm, k) => {
             const want = expected[k];

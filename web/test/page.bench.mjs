@@ -3,8 +3,10 @@
 // one-minute rows (T = 10,080) typed into the new-model form until the next painted frame, a
 // series switch at that length, and the gzip size of what the page loads. It prints figures;
 // it passes or fails nothing. Needs build-web/site/ (scripts/web.sh) and Debian's chromium;
-// HYETRA_WEB_SITE and HYETRA_CHROMIUM name others, HYETRA_BENCH_RUNS the browsers (default 5)
-// and HYETRA_BENCH_REPEATS the warm recomputes in each (default 5).
+// HYETRA_WEB_SITE and HYETRA_CHROMIUM name others, HYETRA_BENCH_RUNS the browsers (default 5),
+// HYETRA_BENCH_REPEATS the warm recomputes in each (default 5) and HYETRA_BENCH_PAUSE the
+// milliseconds between the start-up storm drawn and the form's first opening (default 0; a person
+// needs a second or more to open the form and type a T).
 //   node web/test/page.bench.mjs
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -17,6 +19,7 @@ const root = new URL('../../', import.meta.url).pathname;
 const site = resolve(process.env.HYETRA_WEB_SITE ?? join(root, 'build-web/site'));
 const runs = Number(process.env.HYETRA_BENCH_RUNS ?? 5);
 const repeats = Number(process.env.HYETRA_BENCH_REPEATS ?? 5);
+const pause = Number(process.env.HYETRA_BENCH_PAUSE ?? 0);
 const pageUrl = pathToFileURL(join(site, 'index.html')).href;
 const WeekMinutes = '10080';
 
@@ -143,6 +146,7 @@ async function session() {
         await page.goto(pageUrl, { waitUntil: 'domcontentloaded' });
         const start = since(0, await drawnAfter(page, 0, '.', 'the start-up storm'));
         const marks = await page.evaluate(() => window.__bench.marks);
+        await new Promise(resolve => setTimeout(resolve, pause));
         const first = await submitStormTime(page, WeekMinutes);
         const warm = [];
         for (let k = 0; k < repeats; ++k) {
@@ -188,7 +192,7 @@ for (let k = 0; k < runs; ++k)
 
 console.log(`Hyetra page benchmark: ${site}`);
 console.log(`${cpus().length} × ${cpus()[0].model}, load average ${loadavg().map(l => l.toFixed(1)).join(' ')}; ${sessions[0].version}`);
-console.log(`${runs} browsers, each with a fresh profile; ${repeats} warm recomputes in each.`);
+console.log(`${runs} browsers, each with a fresh profile; ${repeats} warm recomputes in each; the form first opened ${pause} ms after the start-up storm.`);
 console.log('Medians (min–max) of the first painted frame; "settled": the end of the last frame longer than 40 ms.\n');
 
 console.log('Cold start, from navigation:');

@@ -79,6 +79,8 @@ after(async () => {
 // Every test starts from the page as a first visit shows it.
 beforeEach(async () => {
     await page.goto(pageUrl);
+    // The page keeps the model it shows once computed: cleared before that, it could come back.
+    await chartLabels();
     await page.evaluate(() => localStorage.clear());
     await page.reload();
     await chartLabels();
@@ -667,6 +669,40 @@ test('a long storm computes in the worker: the page answers meanwhile and shows 
     assert.equal((await chartLabels())[1], '降雨历时t=200000min');
 });
 
+test('the warm-up after start-up is unseen: no busy note, its chart off the screen and gone after, the page unchanged', async () => {
+    const fresh = await browser.newPage();
+    try {
+        await fresh.setViewport({ width: 1100, height: 640 });
+        // From the first script on: whether the busy note showed once the storm was drawn, and
+        // where the warm-up's chart was.
+        await fresh.evaluateOnNewDocument(() => {
+            window.__warmUp = { busyAfterStorm: false, charts: [] };
+            new MutationObserver(records => {
+                const drawn = document.getElementById('chart')?.hasAttribute('aria-label');
+                const note = document.getElementById('status-note');
+                if (drawn && note && !note.hidden)
+                    window.__warmUp.busyAfterStorm = true;
+                for (const record of records)
+                    for (const added of record.addedNodes)
+                        if (added.classList?.contains('offscreen-chart')) {
+                            const box = added.getBoundingClientRect();
+                            window.__warmUp.charts.push({ right: box.right, hidden: added.getAttribute('aria-hidden') });
+                        }
+            }).observe(document, { subtree: true, childList: true, attributes: true });
+        });
+        await fresh.goto(pageUrl);
+        await fresh.waitForFunction(() => window.__warmUp.charts.length > 0 && !document.querySelector('.offscreen-chart'));
+        const seen = await fresh.evaluate(() => window.__warmUp);
+        assert.equal(seen.busyAfterStorm, false);
+        assert.deepEqual(seen.charts.map(chart => [chart.right <= 0, chart.hidden]), [[true, 'true']]);
+        assert.equal((await fresh.$eval('#chart', chart => chart.getAttribute('aria-label'))).split('\n')[1], '降雨历时t=120min');
+        assert.deepEqual(await fresh.$$eval('#table .grid-row', rows => [...rows[0].children].map(cell => cell.textContent)),
+            csvRows(cli())[1]);
+    } finally {
+        await fresh.close();
+    }
+});
+
 test('never blank: the loading note in the page\'s language, and why the page cannot compute', async () => {
     await page.evaluate(() => localStorage.setItem('hyetra.options', JSON.stringify({ language: 'en' })));
     let release;
@@ -703,18 +739,31 @@ test('never blank: the loading note in the page\'s language, and why the page ca
         await old.close();
     }
 
-    // A browser whose WebAssembly is switched off (a policy, an old browser), in Chinese again.
+    // A browser whose WebAssembly is switched off (a policy, an old browser), and a core script
+    // that does not arrive, whether before or after page.js has run; in Chinese again.
     await page.evaluate(() => localStorage.clear());
-    const blocked = await browser.newPage();
-    try {
-        await blocked.evaluateOnNewDocument(() => delete globalThis.WebAssembly);
-        await blocked.goto(pageUrl);
-        await blocked.waitForSelector('#status-note.failed:not([hidden])');
-        const note = await blocked.$eval('#status-note', note => note.textContent);
-        assert.match(note, /计算程序（WebAssembly）未能启动/);
-        assert.match(note, /WebAssembly is not available/);
-    } finally {
-        await blocked.close();
+    const cases = [
+        { block: page => page.evaluateOnNewDocument(() => delete globalThis.WebAssembly), reason: /WebAssembly is not available/ },
+        {
+            block: async page => {
+                await page.setRequestInterception(true);
+                page.on('request', request => (request.url().endsWith('/hyetra-core.js') ? request.abort() : request.continue()));
+            },
+            reason: /hyetra-core\.js did not load/,
+        },
+    ];
+    for (const { block, reason } of cases) {
+        const blocked = await browser.newPage();
+        try {
+            await block(blocked);
+            await blocked.goto(pageUrl);
+            await blocked.waitForSelector('#status-note.failed:not([hidden])');
+            const note = await blocked.$eval('#status-note', note => note.textContent);
+            assert.match(note, /计算程序（WebAssembly）未能启动/);
+            assert.match(note, reason);
+        } finally {
+            await blocked.close();
+        }
     }
 });
 
@@ -1104,6 +1153,7 @@ test('公式编制: a long record reads with a moving progress bar and 取消 st
     assert.equal(await page.$('#message-dialog[open]'), null);
     await page.click('#fit-dialog [value="close"]');
     await submitModelForm({ returnPeriods: '5' });
+    await page.waitForSelector('#model-dialog:not([open])');
     assert.match((await chartLabels())[0], /5/);
 });
 
