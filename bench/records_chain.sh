@@ -2,7 +2,7 @@
 # Station records through hyetra-cli records as a whole process: a synthetic record of YEARS
 # years of 1-minute steps (every step listed, as a station's CSV export has it) is written once
 # to a scratch folder, then read, sampled, fitted and written as the P–i–t table, timed with
-# the peak memory.
+# the peak memory; then the same record through fit --records to a fitted formula.
 #
 #   bench/records_chain.sh [hyetra-cli] [years]      defaults: build/cli/hyetra-cli, 50
 set -euo pipefail
@@ -37,5 +37,8 @@ if [[ ! -f $record ]]; then
   }' >"$record"
 fi
 ls -l "$record" >&2
-/usr/bin/time -f "%e s, peak memory %M KiB" "$cli" records --records "$record" --pit "$scratch/pit.csv" \
+/usr/bin/time -f "records: %e s, peak memory %M KiB" "$cli" records --records "$record" --pit "$scratch/pit.csv" \
   --peak-ratio >/dev/null
+# The whole chain to a fitted formula in one process.
+/usr/bin/time -f "fit --records: %e s, peak memory %M KiB" "$cli" fit --records "$record" --form total \
+  --formula-out "$scratch/formula.csv" >/dev/null
