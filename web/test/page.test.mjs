@@ -161,6 +161,8 @@ async function download(selector) {
 
 // Types into the new-model form's fields (named as in the form) and presses 确定.
 async function submitModelForm(values) {
+    // A viewport set just before may not be laid out yet: the click must find the button where it is drawn.
+    await page.evaluate(() => new Promise(requestAnimationFrame));
     await page.click('#new-model');
     await page.waitForSelector('#model-dialog[open]');
     for (const [name, value] of Object.entries(values)) {
