@@ -295,6 +295,7 @@ THyetographChart::THyetographChart(QWidget *parent) : QWidget(parent)
     setUpSeries();
     setUpLabels();
 
+    mPlot->installEventFilter(this);
     connect(mPlot, &QCustomPlot::afterReplot, this, [this] {
         mReplotPending = false;
         invalidateHitIndex(); // the layout may have changed
@@ -655,6 +656,15 @@ void THyetographChart::setPopupMenu(QMenu *menu) { mPopupMenu = menu; }
 
 bool THyetographChart::eventFilter(QObject *watched, QEvent *event)
 {
+    // Its window, since rendering a widget that is not shown pretends its children are.
+    if (watched == mPlot && event->type() == QEvent::Resize && !window()->isVisible()) {
+        // A chart in no shown window only makes pictures, which lay the plot out themselves: the
+        // plot's own answer to a resize, an immediate replot, would draw what nobody sees (the
+        // first picture's labels send the resize). Replotted when next shown, if ever.
+        mPlot->setViewport(mPlot->rect());
+        queueReplot();
+        return true;
+    }
     const auto found = std::find(mLabels.begin(), mLabels.end(), watched);
     if (found == mLabels.end())
         return QWidget::eventFilter(watched, event);
