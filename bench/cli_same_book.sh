@@ -14,6 +14,7 @@ runs=(
   "--T 1440 --step 5 --P 1,2,5,100 --unit mm/h" "--T 180 --step 10 --method block --P 2,5 --lang en"
   "--T 1440 --step 1 --method end --P 3" "--T 60 --r 0.999 --precision 8 --unit L/s/hm2"
   "--T 120 --P 2,5,10 --method block --step 5 --formula-table @/table.csv --durations 5,10,30,60,120"
+  "--T 180 --step 5 --method block --P 2,5 --formula @/lines.csv --q-form"
   "--T 10080 --step 5 --method block --P 1,100" "--T 5000 --a1 3000 --q-form --ln --P 50"
 )
 tmp=$(mktemp -d)
@@ -24,6 +25,7 @@ pixels_different=0
 for run in "${runs[@]}"; do
   for side in before after; do
     mkdir -p "$tmp/$side"
+    printf 'P,A,b,n\n2,5000,20,0.7\n5,8000,25,0.75\n' >"$tmp/$side/lines.csv"
     read -ra args <<<"${run//@/$tmp/$side}"
     program=$before
     [[ $side == after ]] && program=$after

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include <cstdio>
+#include <future>
 #include <memory>
 
 #include "core/TableTexts.h"
@@ -75,6 +76,19 @@ void cli::BuildDrawings(const cli::TOutputRequest &request, std::vector<cli::TOu
     if (options.pictureFile.empty() && options.bookFile.empty())
         return;
 
+    // The book's text and tables need no Qt: they are built on the other core while Qt starts
+    // and the chart is drawn.
+    std::future<TDocxDocument> bookWithoutChart;
+    if (!options.bookFile.empty())
+        bookWithoutChart = std::async(std::launch::async, [&request, &options] {
+            TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes(options.text.language));
+            if (NeedsDesignStormBook(request.model, request.settings))
+                BuildDesignStormBookWithoutChart(book, request.model, request.settings, request.storms, options.text);
+            else
+                BuildCalcBookWithoutChart(book, request.model, options.text, TPointsTable(request.points, options.text));
+            return book;
+        });
+
     int argc = request.argc;
     const auto app = cli::StartDrawing(argc, request.argv, options.text.language);
     THyetographChart chart;
@@ -84,12 +98,9 @@ void cli::BuildDrawings(const cli::TOutputRequest &request, std::vector<cli::TOu
         files.push_back({options.pictureFile,
                          ChartPictureBytes(chart.renderPicture(chart.size()), options.pictureFile).value()});
     if (!options.bookFile.empty()) {
-        TDocxDocument book = CreateNewDoc(CalcBookTemplateBytes(options.text.language));
         const TBookPicture picture = CalcBookChart(chart, chart.size());
-        if (NeedsDesignStormBook(request.model, request.settings))
-            BuildDesignStormBook(book, request.model, request.settings, request.storms, options.text, picture);
-        else
-            BuildCalcBook(book, request.model, options.text, picture, TPointsTable(request.points, options.text));
+        TDocxDocument book = bookWithoutChart.get();
+        PlaceCalcBookChart(book, picture);
         if (!options.formulaTableFile.empty()) {
             TIntensityDurationChart curves;
             curves.setRows(request.intensityRows, options.text);

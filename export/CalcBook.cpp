@@ -59,12 +59,6 @@ TDocxRange ReplacePlaceholder(TDocxDocument &doc, const char *placeholder, const
     return range;
 }
 
-void InsertChart(TDocxDocument &doc, const TBookPicture &chart)
-{
-    TDocxRange range = FindPlaceholder(doc, CalcBookChartPlaceholder);
-    PlaceBookPicture(range, chart);
-}
-
 // A summary header too long for its column breaks before its unit rather than being spread
 // over the column by the justified paragraph: "Average intensity i (mm/min)" becomes two lines.
 // Headers that keep their unit close ("平均雨强i(mm/min)") stay as they are.
@@ -129,15 +123,27 @@ std::string CalcBookResultsText(const TExpressionObject &model, const TTextOptio
                                                              IntensityUnitText(text.intensityUnit)});
 }
 
-void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, const TTextOptions &text,
-                   const TBookPicture &chart, const TTableSource &table)
+void PlaceCalcBookChart(TDocxDocument &doc, const TBookPicture &chart)
+{
+    TDocxRange range = FindPlaceholder(doc, CalcBookChartPlaceholder);
+    PlaceBookPicture(range, chart);
+}
+
+void BuildCalcBookWithoutChart(TDocxDocument &doc, const TExpressionObject &model, const TTextOptions &text,
+                               const TTableSource &table)
 {
     WriteModelLogarithm(doc, model);
     ReplacePlaceholder(doc, CalcBookParametersPlaceholder,
                        CalcBookParametersText(model, text.decimalSeparator, text.language));
-    InsertChart(doc, chart);
     InsertRainDataTable(doc, table, CalcBookTablePlaceholder);
     ReplacePlaceholder(doc, CalcBookResultsPlaceholder, CalcBookResultsText(model, text));
+}
+
+void BuildCalcBook(TDocxDocument &doc, const TExpressionObject &model, const TTextOptions &text,
+                   const TBookPicture &chart, const TTableSource &table)
+{
+    BuildCalcBookWithoutChart(doc, model, text, table);
+    PlaceCalcBookChart(doc, chart);
 }
 
 bool NeedsDesignStormBook(const TExpressionObject &model, const TDesignStormSettings &settings)
@@ -187,16 +193,15 @@ std::vector<std::string> StormSummaryRow(const TDesignStorm &storm, const TTextO
             PrecisionText(storm.averageIntensity * factor, text), PrecisionText(storm.peakIntensity * factor, text)};
 }
 
-void BuildDesignStormBook(TDocxDocument &doc, const TExpressionObject &model, const TDesignStormSettings &settings,
-                          const std::vector<TDesignStorm> &storms, const TTextOptions &text,
-                          const TBookPicture &chart)
+void BuildDesignStormBookWithoutChart(TDocxDocument &doc, const TExpressionObject &model,
+                                      const TDesignStormSettings &settings, const std::vector<TDesignStorm> &storms,
+                                      const TTextOptions &text)
 {
     WriteModelLogarithm(doc, model);
     TDocxRange parameters =
         ReplacePlaceholder(doc, CalcBookParametersPlaceholder, DesignStormParametersText(model, settings, text));
     if (settings.method == TStormMethod::Block)
         parameters.InsertBlocksAfter(BlockMethodXml(model, text.language));
-    InsertChart(doc, chart);
     InsertStormTables(doc, storms, text);
 
     const std::string summaryMark = TableMark(storms.size());
@@ -217,6 +222,14 @@ void BuildDesignStormBook(TDocxDocument &doc, const TExpressionObject &model, co
             return StormSummaryRow(storms[static_cast<std::size_t>(row)], text)[static_cast<std::size_t>(column)];
         },
         summaryMark);
+}
+
+void BuildDesignStormBook(TDocxDocument &doc, const TExpressionObject &model, const TDesignStormSettings &settings,
+                          const std::vector<TDesignStorm> &storms, const TTextOptions &text,
+                          const TBookPicture &chart)
+{
+    BuildDesignStormBookWithoutChart(doc, model, settings, storms, text);
+    PlaceCalcBookChart(doc, chart);
 }
 
 } // namespace hyetra

@@ -80,4 +80,14 @@ void BuildDesignStormBook(TDocxDocument &doc, const TExpressionObject &model, co
                           const std::vector<TDesignStorm> &storms, const TTextOptions &text,
                           const TBookPicture &chart);
 
+// The two books in two steps, for a chart that is drawn while the document is built: all but
+// the chart, whose placeholder stays, then the chart in its place. The same document as
+// BuildCalcBook and BuildDesignStormBook make, which take these steps themselves.
+void BuildCalcBookWithoutChart(TDocxDocument &doc, const TExpressionObject &model, const TTextOptions &text,
+                               const TTableSource &table);
+void BuildDesignStormBookWithoutChart(TDocxDocument &doc, const TExpressionObject &model,
+                                      const TDesignStormSettings &settings, const std::vector<TDesignStorm> &storms,
+                                      const TTextOptions &text);
+void PlaceCalcBookChart(TDocxDocument &doc, const TBookPicture &chart);
+
 } // namespace hyetra
