@@ -96,10 +96,10 @@ TBookPicture CalcBookChart(const THyetographChart &chart, QSize size)
 
 TBookPicture BookPicture(const QImage &picture, QSize layoutSize)
 {
-    // The picture export's encoder: a fixed filter is much quicker than Qt's search over filters.
-    constexpr int BookPngLevel = 7;
+    // A fixed filter is much quicker than Qt's search over filters; the quick compression keeps
+    // the book about as small as the picture files' level 7 would.
     constexpr double PointsPerPixel = 72.0 / 96;
-    return TBookPicture(PngBytes(picture, BookPngLevel),
+    return TBookPicture(PngBytes(picture, TPngCompression::Quick),
                         TPictureSize{layoutSize.width() * PointsPerPixel, layoutSize.height() * PointsPerPixel});
 }
 

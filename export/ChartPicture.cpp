@@ -5,6 +5,7 @@
 #include <QImageWriter>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -81,7 +82,7 @@ void PngFlush(png_structp) {}
 void PngWarning(png_structp, png_const_charp) {}
 
 // Everything between setjmp and a longjmp is plain data, so no destructor is skipped.
-bool EncodePngRows(const QImage &rgb, int compressionLevel, TPngSink &sink)
+bool EncodePngRows(const QImage &rgb, TPngCompression compression, TPngSink &sink)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);
     if (!png) {
@@ -101,8 +102,14 @@ bool EncodePngRows(const QImage &rgb, int compressionLevel, TPngSink &sink)
     png_set_write_fn(png, &sink, PngWrite, PngFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()), static_cast<png_uint_32>(rgb.height()), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, compressionLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    if (compression == TPngCompression::Quick) {
+        png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, Z_RLE);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    } else {
+        png_set_compression_level(png, 7);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
     png_write_info(png, info);
     for (int y = 0; y < rgb.height(); ++y)
         png_write_row(png, rgb.constScanLine(y));
@@ -118,11 +125,11 @@ std::string_view View(const QByteArray &bytes)
 
 } // namespace
 
-std::string PngBytes(const QImage &picture, int compressionLevel)
+std::string PngBytes(const QImage &picture, TPngCompression compression)
 {
     const QImage rgb = AsRgb888(picture);
     TPngSink sink;
-    if (!EncodePngRows(rgb, compressionLevel, sink))
+    if (!EncodePngRows(rgb, compression, sink))
         throw THyetraError({TMessageId::ChartPictureNotEncoded, {"PNG", sink.error}});
     return std::move(sink.bytes);
 }
@@ -135,7 +142,7 @@ std::optional<std::string> ChartPictureBytes(const QImage &picture, const std::s
     if (extension == ".JPG")
         return std::string(View(EncodeWithQt(picture, "jpeg", 90)));
     if (extension == ".PNG")
-        return PngBytes(picture, 7);
+        return PngBytes(picture, TPngCompression::PictureFile);
     return std::nullopt;
 }
 

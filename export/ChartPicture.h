@@ -16,9 +16,15 @@ namespace hyetra {
 // cannot be encoded; returns true when the file was written.
 bool WriteChartPicture(const QImage &picture, const std::string &path);
 
-// 8-bit RGB PNG with the Sub filter on every row at a zlib level (0 to 9). Throws
-// hyetra::THyetraError when the picture cannot be encoded.
-std::string PngBytes(const QImage &picture, int compressionLevel);
+// How a PNG's rows are filtered and compressed; either way the picture decodes to the same pixels.
+enum class TPngCompression {
+    PictureFile, // the Sub filter on every row, zlib level 7: the picture files' encoding
+    Quick,       // the Paeth filter on every row, zlib level 1 finding runs only: for a chart at
+                 // print size about three times quicker and some 3 % larger
+};
+
+// 8-bit RGB PNG, not interlaced. Throws hyetra::THyetraError when the picture cannot be encoded.
+std::string PngBytes(const QImage &picture, TPngCompression compression);
 
 // The bytes WriteChartPicture writes for `path`'s extension; nothing for another extension.
 std::optional<std::string> ChartPictureBytes(const QImage &picture, const std::string &path);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/FileIO.h"
 
@@ -47,6 +48,44 @@ double MeanAbsoluteDifference(const QImage &a, const QImage &b)
         for (int i = 0; i < x.width() * 3; ++i)
             sum += std::abs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i]));
     return sum / (x.width() * x.height() * 3.0);
+}
+
+struct TPngParts {
+    QByteArray header; // IHDR's body
+    QByteArray idat;   // every IDAT's body, joined
+};
+
+TPngParts PngParts(const QByteArray &png)
+{
+    TPngParts parts;
+    for (qsizetype at = 8; at + 8 <= png.size();) {
+        const std::uint32_t length = BigEndian32(png, at);
+        const QByteArray type = png.mid(at + 4, 4);
+        const QByteArray body = png.mid(at + 8, length);
+        if (type == "IHDR")
+            parts.header = body;
+        else if (type == "IDAT")
+            parts.idat += body;
+        at += 12 + length;
+    }
+    return parts;
+}
+
+// Each row's filter type, from the inflated image data of an 8-bit RGB picture `width` wide;
+// empty when the data does not inflate to `height` such rows.
+std::vector<int> RowFilters(const QByteArray &idat, int width, int height)
+{
+    const uLongf rowBytes = 1 + static_cast<uLongf>(width) * 3;
+    QByteArray rows(static_cast<qsizetype>(rowBytes * static_cast<uLongf>(height)), '\0');
+    uLongf size = static_cast<uLongf>(rows.size());
+    if (uncompress(reinterpret_cast<Bytef *>(rows.data()), &size, reinterpret_cast<const Bytef *>(idat.constData()),
+                   static_cast<uLong>(idat.size())) != Z_OK ||
+        size != static_cast<uLongf>(rows.size()))
+        return {};
+    std::vector<int> filters;
+    for (int y = 0; y < height; ++y)
+        filters.push_back(rows[y * static_cast<qsizetype>(rowBytes)]);
+    return filters;
 }
 
 class PictureTest : public ::testing::Test {
@@ -114,38 +153,46 @@ TEST_F(PictureTest, PngIsEightBitRgbLevelSevenSubFilteredNotInterlaced)
     const QByteArray png = ReadAll(dir.filePath("chart.png"));
     ASSERT_EQ(png.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
 
-    QByteArray idat;
-    bool sawHeader = false;
-    for (qsizetype at = 8; at + 8 <= png.size();) {
-        const std::uint32_t length = BigEndian32(png, at);
-        const QByteArray type = png.mid(at + 4, 4);
-        const QByteArray body = png.mid(at + 8, length);
-        if (type == "IHDR") {
-            sawHeader = true;
-            EXPECT_EQ(BigEndian32(body, 0), 97u);
-            EXPECT_EQ(BigEndian32(body, 4), 61u);
-            EXPECT_EQ(body[8], 8);  // bit depth
-            EXPECT_EQ(body[9], 2);  // colour type: RGB
-            EXPECT_EQ(body[12], 0); // not interlaced
-        } else if (type == "IDAT") {
-            idat += body;
-        }
-        at += 12 + length;
-    }
-    ASSERT_TRUE(sawHeader);
+    const TPngParts parts = PngParts(png);
+    const QByteArray &header = parts.header;
+    ASSERT_EQ(header.size(), 13);
+    EXPECT_EQ(BigEndian32(header, 0), 97u);
+    EXPECT_EQ(BigEndian32(header, 4), 61u);
+    EXPECT_EQ(header[8], 8);  // bit depth
+    EXPECT_EQ(header[9], 2);  // colour type: RGB
+    EXPECT_EQ(header[12], 0); // not interlaced
+    const QByteArray &idat = parts.idat;
     ASSERT_GE(idat.size(), 2);
     // The zlib header's level field: 3 stands for levels 7 to 9 (the default 6 gives 2).
     EXPECT_EQ(static_cast<unsigned char>(idat[1]) >> 6, 3);
 
-    const uLongf rowBytes = 1 + 97 * 3;
-    QByteArray rows(static_cast<qsizetype>(rowBytes * 61), '\0');
-    uLongf size = static_cast<uLongf>(rows.size());
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(rows.data()), &size,
-                         reinterpret_cast<const Bytef *>(idat.constData()), static_cast<uLong>(idat.size())),
-              Z_OK);
-    ASSERT_EQ(size, rowBytes * 61);
+    const std::vector<int> filters = RowFilters(idat, 97, 61);
+    ASSERT_EQ(filters.size(), 61u);
     for (int y = 0; y < 61; ++y)
-        EXPECT_EQ(rows[y * static_cast<qsizetype>(rowBytes)], 1) << "row " << y; // Sub
+        EXPECT_EQ(filters[static_cast<std::size_t>(y)], 1) << "row " << y; // Sub
+}
+
+// The books' quick compression changes the bytes, never the pixels.
+TEST_F(PictureTest, BothPngCompressionsKeepThePixels)
+{
+    const struct {
+        TPngCompression compression;
+        int filter;
+        int levelField; // the zlib header's: 0 for levels 0 and 1, 3 for 7 to 9
+    } cases[] = {{TPngCompression::PictureFile, 1, 3}, {TPngCompression::Quick, 4, 0}};
+    QImage argb = picture.convertToFormat(QImage::Format_ARGB32); // as a chart is drawn
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.compression));
+        for (const QImage &source : {picture, argb}) {
+            const std::string png = PngBytes(source, c.compression);
+            const QByteArray bytes(png.data(), static_cast<qsizetype>(png.size()));
+            EXPECT_EQ(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB888), picture);
+            const TPngParts parts = PngParts(bytes);
+            ASSERT_GE(parts.idat.size(), 2);
+            EXPECT_EQ(static_cast<unsigned char>(parts.idat[1]) >> 6, c.levelField);
+            EXPECT_EQ(RowFilters(parts.idat, 97, 61), std::vector<int>(61, c.filter));
+        }
+    }
 }
 
 TEST_F(PictureTest, JpegIsBaselineAtQualityNinety)
