@@ -56,17 +56,29 @@ void SetTextOf(xml_node t, std::string_view text)
 
 // The paragraphs of the body in reading order, table cells included; a paragraph's own
 // nested content (text boxes) is not part of the body's text.
-std::vector<xml_node> Paragraphs(xml_node body)
+// Calls `visit` with each of them in that order until it returns true; whether one did.
+template <typename Visit>
+static bool VisitParagraphs(xml_node body, Visit visit)
 {
-    std::vector<xml_node> result;
     for (xml_node node = body.first_child(); node;) {
         bool descend = node.type() == pugi::node_element;
         if (Is(node, "w:p")) {
-            result.push_back(node);
+            if (visit(node))
+                return true;
             descend = false;
         }
         node = NextNode(node, body, descend);
     }
+    return false;
+}
+
+std::vector<xml_node> Paragraphs(xml_node body)
+{
+    std::vector<xml_node> result;
+    VisitParagraphs(body, [&](xml_node paragraph) {
+        result.push_back(paragraph);
+        return false;
+    });
     return result;
 }
 
@@ -464,26 +476,30 @@ bool TDocxRange::Find(std::string_view text, bool matchCase)
     CheckRange(state_->doc, state_->generation);
     if (text.empty())
         return false;
-    const std::vector<xml_node> paragraphs = Paragraphs(state_->doc->body);
-    std::size_t first = 0;
-    std::size_t last = paragraphs.size();
-    if (!state_->whole) {
-        first = IndexOf(paragraphs, state_->startParagraph);
-        last = IndexOf(paragraphs, state_->endParagraph) + 1;
-    }
-    for (std::size_t i = first; i < last; ++i) {
-        const std::string paragraphText = ParagraphText(paragraphs[i]);
-        const std::size_t from = (!state_->whole && i == first) ? state_->startOffset : 0;
-        const std::size_t to = (!state_->whole && i + 1 == last) ? state_->endOffset : paragraphText.size();
+    // The range narrowed to the first match in `paragraph` from `from` up to `to` (npos: its end).
+    const auto narrowToMatch = [&](xml_node paragraph, std::size_t from, std::size_t to) {
+        const std::string paragraphText = ParagraphText(paragraph);
         const std::size_t at = FindText(paragraphText, text, from, matchCase);
-        if (at != std::string::npos && at + text.size() <= to) {
-            state_->whole = false;
-            state_->startParagraph = state_->endParagraph = paragraphs[i];
-            state_->startOffset = at;
-            state_->endOffset = at + text.size();
+        if (at == std::string::npos || at + text.size() > std::min(to, paragraphText.size()))
+            return false;
+        state_->whole = false;
+        state_->startParagraph = state_->endParagraph = paragraph;
+        state_->startOffset = at;
+        state_->endOffset = at + text.size();
+        return true;
+    };
+    // The whole document is read only up to the first match: a book's marks are found without
+    // reading the tables after them.
+    if (state_->whole)
+        return VisitParagraphs(state_->doc->body,
+                               [&](xml_node paragraph) { return narrowToMatch(paragraph, 0, std::string::npos); });
+    const std::vector<xml_node> paragraphs = Paragraphs(state_->doc->body);
+    const std::size_t first = IndexOf(paragraphs, state_->startParagraph);
+    const std::size_t last = IndexOf(paragraphs, state_->endParagraph) + 1;
+    for (std::size_t i = first; i < last; ++i)
+        if (narrowToMatch(paragraphs[i], i == first ? state_->startOffset : 0,
+                          i + 1 == last ? state_->endOffset : std::string::npos))
             return true;
-        }
-    }
     return false;
 }
 
