@@ -20,7 +20,7 @@ bool WriteChartPicture(const QImage &picture, const std::string &path);
 enum class TPngCompression {
     PictureFile, // the Sub filter on every row, zlib level 7: the picture files' encoding
     Quick,       // the Paeth filter on every row, zlib level 1 finding runs only: for a chart at
-                 // print size about three times quicker and some 3 % larger
+                 // print size some 2.5 times quicker and 3 % larger
 };
 
 // 8-bit RGB PNG, not interlaced. Throws hyetra::THyetraError when the picture cannot be encoded.
