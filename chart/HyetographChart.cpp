@@ -296,6 +296,7 @@ THyetographChart::THyetographChart(QWidget *parent) : QWidget(parent)
     setUpLabels();
 
     mPlot->installEventFilter(this);
+    connect(mPlot, &QCustomPlot::beforeReplot, this, [this] { fitLegendColumns(mPlot->viewport().width()); });
     connect(mPlot, &QCustomPlot::afterReplot, this, [this] {
         mReplotPending = false;
         invalidateHitIndex(); // the layout may have changed
@@ -589,6 +590,40 @@ void THyetographChart::showLegend(bool shown)
         layout->simplify();
     }
     mPlot->legend->setVisible(shown);
+}
+
+void THyetographChart::fitLegendColumns(int plotWidth) const
+{
+    QCPLegend *legend = mPlot->legend;
+    // In the legend's order; cells left empty by a wrap hold no item.
+    std::vector<int> widths;
+    for (int k = 0; k < legend->itemCount(); ++k)
+        if (const QCPAbstractLegendItem *item = legend->item(k))
+            widths.push_back(item->minimumOuterSizeHint().width());
+    const int count = static_cast<int>(widths.size());
+    if (count == 0)
+        return;
+    const QMargins around = mPlot->plotLayout()->margins() + legend->margins();
+    const int room = plotWidth - around.left() - around.right();
+    // Filled row by row: column c holds the items c, c + columns, ...
+    const auto rowWidth = [&](int columns) {
+        int width = (columns - 1) * legend->columnSpacing();
+        for (int c = 0; c < columns; ++c) {
+            int widest = 0;
+            for (int k = c; k < count; k += columns)
+                widest = std::max(widest, widths[static_cast<std::size_t>(k)]);
+            width += widest;
+        }
+        return width;
+    };
+    int columns = count;
+    while (columns > 1 && rowWidth(columns) > room)
+        --columns;
+    const int wrap = columns == count ? 0 : columns; // 0: one row, as the legend is laid out by default
+    if (legend->wrap() != wrap) {
+        legend->setWrap(wrap);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    }
 }
 
 void THyetographChart::clearPoints()
@@ -957,6 +992,7 @@ QImage THyetographChart::renderPicture(QSize size, double scale, bool labelsClea
     // Lay the plot out at the picture's size to learn where its left axis lands.
     auto layOut = [this](const QRect &viewport) {
         mPlot->setViewport(viewport);
+        fitLegendColumns(viewport.width());
         QCPLayoutElement *layout = mPlot->plotLayout();
         layout->update(QCPLayoutElement::upPreparation);
         layout->update(QCPLayoutElement::upMargins);

@@ -132,6 +132,8 @@ private:
     void placeLabels();
     // The legend of a set's storms, in a row below the plot.
     void showLegend(bool shown);
+    // A set's storms that do not fit one row of the legend at this plot width take more rows.
+    void fitLegendColumns(int plotWidth) const;
     void queueReplot();
     // Gives the mark's layer a buffer of its own from the next replot on.
     void useMarkBuffer();

@@ -452,6 +452,34 @@ TEST(ChartPictureUnshown, PicturesWorkForAChartThatWasNeverShown)
     EXPECT_FALSE(chart.isVisible());
 }
 
+TEST(ChartPictureUnshown, ASetsLegendTakesMoreRowsRatherThanCutTheNames)
+{
+    THyetographChart chart;
+    chart.setPoints(StormPoints());
+    chart.setAxisMaxima(6, 300);
+    QStringList names;
+    for (const char *period : {"1", "2", "3", "5", "10", "20", "30", "50", "100"})
+        names << QStringLiteral("P=%1年").arg(QLatin1String(period));
+    chart.setStormCurves(std::vector<TRainfallPoints>(static_cast<std::size_t>(names.size()), StormPoints()), names, 0);
+    const QCPLegend *legend = chart.plot()->legend;
+    // The row count, and whether every name has the room it needs.
+    const auto laidOut = [&](int width) {
+        chart.resize(width, 400);
+        chart.replotNow();
+        bool whole = true;
+        int rows = 0;
+        for (int k = 0; k < legend->itemCount(); ++k)
+            if (const QCPAbstractLegendItem *item = legend->item(k)) {
+                whole = whole && item->outerRect().width() >= item->minimumOuterSizeHint().width();
+                rows = std::max(rows, static_cast<int>(item->outerRect().top() != legend->item(0)->outerRect().top()) + 1);
+            }
+        return std::pair{rows, whole};
+    };
+    EXPECT_EQ(laidOut(1400), std::pair(1, true)); // a wide chart keeps one row
+    EXPECT_EQ(laidOut(553), std::pair(2, true));  // the book's width
+    EXPECT_EQ(laidOut(1400), std::pair(1, true));
+}
+
 TEST_F(ChartTest, SavedPicturesDecodeToTheGrabbedPixels)
 {
     Show();
