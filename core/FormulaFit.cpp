@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "core/FormulaLimits.h"
 #include "core/LeastSquares.h"
 #include "core/Numbers.h"
 
@@ -198,11 +200,14 @@ double LargestOf(const std::vector<double> &values)
 }
 
 // p1 + p2·ln(P − p3) of least squares through (P, X), with P − p3 > 0 down to `lowerBound`.
-// What a curve of the interval formulas must keep over its range, as the formula table's reader
-// demands: A > 0, b >= 0, n > 0.
+// What a curve of the interval formulas must keep over its range: the formula table's own rule
+// for the value (A > 0, b >= 0, n > 0), so that what is fitted reads back.
 struct TCurveLimit {
+    const char *symbol;
     const char *condition; // for the message
-    bool (*holds)(double value);
+    std::optional<TMessage> (*problem)(const char *symbol, double value);
+
+    bool HoldsFor(double value) const { return std::isfinite(value) && !problem(symbol, value); }
 };
 
 TLogCurve FitLogCurve(const std::vector<double> &periods, const std::vector<double> &values, double lowerBound,
@@ -211,7 +216,7 @@ TLogCurve FitLogCurve(const std::vector<double> &periods, const std::vector<doub
     const double scale = LargestOf(values);
     // p1 + p2·ln(P − p3) is monotonic in P: its ends bound it over the range.
     const auto withinLimit = [&](const TLogCurve &curve) {
-        return limit.holds(curve.At(lowerBound) * scale) && limit.holds(curve.At(upperBound) * scale);
+        return limit.HoldsFor(curve.At(lowerBound) * scale) && limit.HoldsFor(curve.At(upperBound) * scale);
     };
     const auto squaresOf = [&](const TLogCurve &curve) {
         double sum = 0;
@@ -399,9 +404,9 @@ TIntervalFormula FitIntervalFormula(const std::vector<TPeriodLine> &lines, const
         const std::string name = ReturnPeriodRangeText(range.fromYears, range.toYears, last);
         if (periods.size() < 3)
             throw FitError({FitTooFewReturnPeriods, {name, std::to_string(periods.size()), "3"}});
-        constexpr TCurveLimit positiveA{"A > 0", [](double x) { return x > 0; }};
-        constexpr TCurveLimit nonNegativeB{"b ≥ 0", [](double x) { return x >= 0; }};
-        constexpr TCurveLimit positiveN{"n > 0", [](double x) { return x > 0; }};
+        constexpr TCurveLimit positiveA{"A", "A > 0", PositiveParameterProblem};
+        constexpr TCurveLimit nonNegativeB{"b", "b ≥ 0", NonNegativeParameterProblem};
+        constexpr TCurveLimit positiveN{"n", "n > 0", PositiveParameterProblem};
         range.a = FitLogCurve(periods, a, range.fromYears, range.toYears, last, positiveA);
         range.b = FitLogCurve(periods, b, range.fromYears, range.toYears, last, nonNegativeB);
         range.n = FitLogCurve(periods, n, range.fromYears, range.toYears, last, positiveN);
