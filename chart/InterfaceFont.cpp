@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 namespace hyetra {
 
 QFont SongFont(int pixelSize)
@@ -22,5 +24,13 @@ QFont ChartSansFont(int pixelSize, bool bold)
 }
 
 void UseInterfaceFont() { QApplication::setFont(SongFont(12)); }
+
+TFontConfigurationLoad::TFontConfigurationLoad() : mThread([] { FcInit(); }) {}
+
+void TFontConfigurationLoad::wait()
+{
+    if (mThread.joinable())
+        mThread.join();
+}
 
 } // namespace hyetra

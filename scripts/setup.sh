@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n
-  libqcustomplot-dev libzip-dev zipcmp zip libpugixml-dev libpng-dev
+  libqcustomplot-dev libfontconfig-dev libzip-dev zipcmp zip libpugixml-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   fonts-noto-cjk xvfb xauth poppler-utils
 )

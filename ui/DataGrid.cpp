@@ -6,12 +6,37 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 namespace hyetra {
+
+namespace {
+
+// Qt sizes a header section in bold, for a section that is highlighted; this header highlights
+// none, so it is sized in the font it shows. Measuring in bold opened a font face that the
+// window's first frame never draws.
+class TPlainHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        ensurePolished();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
+} // namespace
 
 TDataGrid::TDataGrid(QWidget *parent) : QTableView(parent)
 {
     setObjectName("GridData");
+    setHorizontalHeader(new TPlainHeader(Qt::Horizontal, this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(22);

@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 #include "MakerSettings.h"
@@ -132,7 +136,8 @@ TFormHyetra::TFormHyetra(TDesktop &desktop, const QString &configFolder, const Q
       mLanguage(InterfaceLanguage())
 {
     setObjectName("FormHyetra");
-    setWindowIcon(QIcon(":/icons/hyetra.png"));
+    // The icon is decoded on another thread while the window is built.
+    std::future<QImage> icon = std::async(std::launch::async, [] { return QImage(":/icons/hyetra.png"); });
     AppFolder = appFolder.isEmpty() ? QCoreApplication::applicationDirPath() : appFolder;
     if (!AppFolder.endsWith('/'))
         AppFolder += '/';
@@ -150,6 +155,7 @@ TFormHyetra::TFormHyetra(TDesktop &desktop, const QString &configFolder, const Q
     resize(size.expandedTo(minimumSizeHint()));
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.get())));
 }
 
 TFormHyetra::~TFormHyetra() = default;
@@ -240,16 +246,6 @@ void TFormHyetra::buildLayout()
     ComboBox_ReturnPeriod->setToolTip(tr("数据表、标签和降雨总量显示的重现期"));
     selectorLayout->addWidget(ComboBox_ReturnPeriod, 1);
     setLayout->addWidget(selectorRow);
-    GridStormSummary = new QTableWidget(0, 4, PanelStormSet);
-    GridStormSummary->setObjectName("GridStormSummary");
-    GridStormSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridStormSummary->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridStormSummary->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridStormSummary->verticalHeader()->hide();
-    GridStormSummary->verticalHeader()->setDefaultSectionSize(StormSummaryRowHeight);
-    GridStormSummary->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    GridStormSummary->horizontalHeader()->setHighlightSections(false);
-    setLayout->addWidget(GridStormSummary);
     PanelStormSet->hide();
     clientLayout->addWidget(PanelStormSet);
     PanelFormula = new TFormulaPanel(mLanguage, panelClient);
@@ -296,6 +292,24 @@ void TFormHyetra::buildLayout()
     connect(ComboBox_ReturnPeriod, &QComboBox::currentIndexChanged, this, [this] { ComboBox_ReturnPeriodChange(); });
     connect(PanelFormula, &TFormulaPanel::zoneChosen, this,
             [this](const QString &zone) { Guard([this, zone] { ComboBox_ZoneChange(zone); }); });
+}
+
+QTableWidget &TFormHyetra::StormSummary()
+{
+    if (GridStormSummary)
+        return *GridStormSummary;
+    // Made with the first set rather than with the window: a table's header is measured in bold,
+    // a face that the window's first frame would otherwise open for a panel it does not show.
+    GridStormSummary = new QTableWidget(0, 4, PanelStormSet);
+    GridStormSummary->setObjectName("GridStormSummary");
+    GridStormSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridStormSummary->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridStormSummary->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridStormSummary->verticalHeader()->hide();
+    GridStormSummary->verticalHeader()->setDefaultSectionSize(StormSummaryRowHeight);
+    GridStormSummary->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    GridStormSummary->horizontalHeader()->setHighlightSections(false);
+    PanelStormSet->layout()->addWidget(GridStormSummary);
     // The panel is as wide as the summary's columns, which fit their texts in the fonts shown.
     connect(GridStormSummary->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         const bool scrolls = GridStormSummary->rowCount() > StormSummaryVisibleRows;
@@ -308,6 +322,7 @@ void TFormHyetra::buildLayout()
         if (row >= 0)
             ComboBox_ReturnPeriod->setCurrentIndex(row);
     });
+    return *GridStormSummary;
 }
 
 void TFormHyetra::buildMenus()
@@ -582,38 +597,48 @@ void TFormHyetra::showStormSet()
     const bool hadSelection = ComboBox_ReturnPeriod->currentIndex() >= 0;
     const double selectedP = hadSelection ? ComboBox_ReturnPeriod->currentData().toDouble() : 0;
     const QSignalBlocker quietSelector(ComboBox_ReturnPeriod);
-    const QSignalBlocker quietSummary(GridStormSummary);
     ComboBox_ReturnPeriod->clear();
-    GridStormSummary->setRowCount(static_cast<int>(Storms.size()));
-    const std::vector<std::string> fullHeaders = StormSummaryHeader(Options.IntensityUnit, mLanguage);
-    for (int column = 0; column < GridStormSummary->columnCount(); ++column) {
-        auto *header = new QTableWidgetItem(tr(StormSummaryCaptions[column]));
-        header->setToolTip(Utf8(fullHeaders[static_cast<std::size_t>(column)]));
-        GridStormSummary->setHorizontalHeaderItem(column, header);
-    }
     int selected = 0;
     for (int row = 0; row < static_cast<int>(Storms.size()); ++row) {
         const TDesignStorm &storm = Storms[static_cast<std::size_t>(row)];
         ComboBox_ReturnPeriod->addItem(ReturnPeriodCaption(storm.returnPeriod, mDecimalSeparator), storm.returnPeriod);
         if (hadSelection && storm.returnPeriod == selectedP)
             selected = row;
-        const std::vector<std::string> texts = StormSummaryRow(storm, textOptions());
-        const QString formulaUse = FormulaUseCaption(RainModel, DesignStorm, storm.returnPeriod, mLanguage);
-        for (int column = 0; column < GridStormSummary->columnCount(); ++column) {
-            auto *item = new QTableWidgetItem(Utf8(texts[static_cast<std::size_t>(column)]));
-            item->setToolTip(formulaUse);
-            GridStormSummary->setItem(row, column, item);
-        }
     }
     ComboBox_ReturnPeriod->setCurrentIndex(Storms.empty() ? -1 : selected);
-    GridStormSummary->setCurrentCell(Storms.empty() ? -1 : selected, 0);
-    // The summary shows its rows, up to five, whole; its width follows its columns (see buildLayout).
-    const int rows = std::min(static_cast<int>(Storms.size()), StormSummaryVisibleRows);
-    GridStormSummary->setFixedHeight(GridStormSummary->horizontalHeader()->sizeHint().height() +
-                                     rows * GridStormSummary->verticalHeader()->defaultSectionSize() +
-                                     2 * GridStormSummary->frameWidth());
+    // A single storm leaves the panel hidden; its summary is only made for a set.
+    if (Storms.size() > 1 || GridStormSummary)
+        showStormSummary(Storms.empty() ? -1 : selected);
     PanelStormSet->setVisible(Storms.size() > 1);
     PanelFormula->showFormula(RainModel, DesignStorm, ShownModel().Storm_RepeatYear);
+}
+
+void TFormHyetra::showStormSummary(int selected)
+{
+    QTableWidget &summary = StormSummary();
+    const QSignalBlocker quietSummary(summary);
+    summary.setRowCount(static_cast<int>(Storms.size()));
+    const std::vector<std::string> fullHeaders = StormSummaryHeader(Options.IntensityUnit, mLanguage);
+    for (int column = 0; column < summary.columnCount(); ++column) {
+        auto *header = new QTableWidgetItem(tr(StormSummaryCaptions[column]));
+        header->setToolTip(Utf8(fullHeaders[static_cast<std::size_t>(column)]));
+        summary.setHorizontalHeaderItem(column, header);
+    }
+    for (int row = 0; row < static_cast<int>(Storms.size()); ++row) {
+        const TDesignStorm &storm = Storms[static_cast<std::size_t>(row)];
+        const std::vector<std::string> texts = StormSummaryRow(storm, textOptions());
+        const QString formulaUse = FormulaUseCaption(RainModel, DesignStorm, storm.returnPeriod, mLanguage);
+        for (int column = 0; column < summary.columnCount(); ++column) {
+            auto *item = new QTableWidgetItem(Utf8(texts[static_cast<std::size_t>(column)]));
+            item->setToolTip(formulaUse);
+            summary.setItem(row, column, item);
+        }
+    }
+    summary.setCurrentCell(selected, 0);
+    // The summary shows its rows, up to five, whole; its width follows its columns (see StormSummary).
+    const int rows = std::min(static_cast<int>(Storms.size()), StormSummaryVisibleRows);
+    summary.setFixedHeight(summary.horizontalHeader()->sizeHint().height() +
+                           rows * summary.verticalHeader()->defaultSectionSize() + 2 * summary.frameWidth());
 }
 
 void TFormHyetra::ComboBox_ReturnPeriodChange()
@@ -621,7 +646,7 @@ void TFormHyetra::ComboBox_ReturnPeriodChange()
     const int selected = SelectedStorm();
     if (selected < 0)
         return;
-    {
+    if (GridStormSummary) {
         const QSignalBlocker quietSummary(GridStormSummary);
         GridStormSummary->setCurrentCell(selected, 0);
     }

@@ -157,6 +157,7 @@ public:
     // Shown for a set of return periods: the selector and the summary of every storm.
     QWidget *PanelStormSet = nullptr;
     QComboBox *ComboBox_ReturnPeriod = nullptr;
+    // Made with the first set shown (StormSummary()); null until then.
     QTableWidget *GridStormSummary = nullptr;
     // Shown for a formula of the model's own: the zone chooser and what the storm shown used.
     TFormulaPanel *PanelFormula = nullptr;
@@ -171,6 +172,7 @@ public:
     QMenu *PopupMenu_Data = nullptr;
     // The new rain model dialog, made the first time it is needed.
     TFormAddNewRainModel &FormAddNewRainModel();
+    QTableWidget &StormSummary();
     double Max_Rainfall_Intensity = 0;
     double Max_Overall_Rainfall = 0;
 
@@ -195,6 +197,8 @@ private:
     // Fills the selector and the summary from Storms, keeping the selected P where it is still
     // in the set; shown only for a set.
     void showStormSet();
+    // Fills the summary of the set with `selected` as its current row (-1: none).
+    void showStormSummary(int selected);
     // A file dialog that opens in the folder last used for its kind of file and remembers the
     // folder of the path chosen.
     TFileDialogResult askFileName(TFileDialogSetup setup, const char *folderKind, bool save);

@@ -9,10 +9,11 @@
 
 int main(int argc, char *argv[])
 {
+    hyetra::TFontConfigurationLoad fontConfiguration;
     QApplication app(argc, argv);
+    fontConfiguration.wait();
     QApplication::setApplicationName("Hyetra");
     QApplication::setOrganizationName("Torvane");
-    QApplication::setWindowIcon(QIcon(":/icons/hyetra.png"));
 
     // The language is read before any window is made; a change in the options counts from the
     // next start.
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
 
     hyetra::TQtDesktop desktop;
     hyetra::TFormHyetra FormHyetra(desktop);
+    // Dialogs show the main window's icon.
+    QApplication::setWindowIcon(FormHyetra.windowIcon());
     FormHyetra.show();
     return QApplication::exec();
 }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "chart/InterfaceFont.h"
 #include "chart/InterfaceLanguage.h"
@@ -49,8 +50,13 @@ private:
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication app(argc, argv);
     const bool hyetra = argc > 1 && std::strcmp(argv[1], "hyetra") == 0;
+    std::optional<hyetra::TFontConfigurationLoad> fontConfiguration;
+    if (hyetra)
+        fontConfiguration.emplace();
+    QApplication app(argc, argv);
+    if (fontConfiguration)
+        fontConfiguration->wait();
     bool english = false;
     const char *firstFrame = nullptr;
     for (int k = 2; k < argc; ++k) {
@@ -66,6 +72,7 @@ int main(int argc, char *argv[])
         hyetra::InstallInterfaceLanguage(english ? hyetra::TLanguage::English : hyetra::TLanguage::Chinese);
         hyetra::UseInterfaceFont();
         window = std::make_unique<hyetra::TFormHyetra>(desktop, config.path());
+        QApplication::setWindowIcon(window->windowIcon());
     } else {
         window = std::make_unique<QMainWindow>();
         window->setCentralWidget(new QWidget);
