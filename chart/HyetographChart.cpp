@@ -2,6 +2,7 @@
 #include "chart/ChartPublishing.h"
 #include "chart/InterfaceFont.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
@@ -282,6 +283,10 @@ TPointMark *MarkOf(QCustomPlot *plot)
 THyetographChart::THyetographChart(QWidget *parent) : QWidget(parent)
 {
     mPlot = new QCustomPlot(this);
+    // The plot queues a replot of its own when made. The chart is replotted when it is laid out
+    // or shown, or asked for a picture, so that one would only draw it a second time before its
+    // first paint.
+    QCoreApplication::removePostedEvents(mPlot, QEvent::MetaCall);
     mPlot->setGeometry(rect());
     mPlot->setBackground(Qt::white);
     mPlot->setInteractions({}); // no zooming, panning or selecting, by mouse or wheel
@@ -382,6 +387,9 @@ void THyetographChart::setUpSeries()
     mIntensity->setAdaptiveSampling(true); // long storms: one vertical stroke per pixel column
     mIntensity->setSelectable(QCP::stNone);
 
+    // Nothing is drawn on the plot's overlay layer (no selection rectangle); buffered, as the plot
+    // makes it, it cost a paint buffer of the chart's size, filled and drawn over at every paint.
+    mPlot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     mPlot->addLayer(QStringLiteral("mark"), mPlot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
     // The layer gets a buffer of its own (useMarkBuffer) at the first mark or the first replot
     // after the first paint, which thus draws into one buffer instead of three.
