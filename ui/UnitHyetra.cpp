@@ -143,8 +143,6 @@ TFormHyetra::TFormHyetra(TDesktop &desktop, const QString &configFolder, const Q
         AppFolder += '/';
     buildLayout();
     buildMenus();
-    mUpdateUi = std::make_unique<TWindowUpdateUi>(*this, mDesktop);
-    mUpdateCheck = std::make_unique<UpdateCheck>(*mUpdateUi, UpdateClientSettings{}, mDecimalSeparator);
     FormCreate(configFolder);
 
     // Client area 800 × 480 (or the size the window had when it last closed), centred on the screen.
@@ -155,7 +153,8 @@ TFormHyetra::TFormHyetra(TDesktop &desktop, const QString &configFolder, const Q
     resize(size.expandedTo(minimumSizeHint()));
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.get())));
+    // Kept as decoded (not premultiplied): the window system takes the icon in that form.
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.get(), Qt::NoFormatConversion)));
 }
 
 TFormHyetra::~TFormHyetra() = default;
@@ -747,7 +746,7 @@ void TFormHyetra::Menu_ExitClick() { close(); }
 void TFormHyetra::closeEvent(QCloseEvent *event)
 {
     // The update request runs in a local event loop that still delivers the close.
-    if (mUpdateCheck->isRunning()) {
+    if (mUpdateCheck && mUpdateCheck->isRunning()) {
         event->ignore();
         return;
     }
@@ -1299,6 +1298,11 @@ void TFormHyetra::Menu_UpdateClick()
     if (QString::fromUtf8(maker::UpdateBaseUrl).trimmed().isEmpty()) {
         mDesktop.information(this, tr("这个版本没有配置检查更新的地址。"), tr("提示"));
         return;
+    }
+    // Made at the first check: its network access is not part of the window's start.
+    if (!mUpdateCheck) {
+        mUpdateUi = std::make_unique<TWindowUpdateUi>(*this, mDesktop);
+        mUpdateCheck = std::make_unique<UpdateCheck>(*mUpdateUi, UpdateClientSettings{}, mDecimalSeparator);
     }
     mUpdateCheck->run();
 }
