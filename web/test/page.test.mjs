@@ -486,9 +486,13 @@ test('in English: the page, the labels and the files as hyetra-cli --lang en wri
 
 // The text and colours of the page at `selector`'s computed style, as WCAG's contrast ratio,
 // once the element is there: the table and the summary mark their rows when they next draw.
+// Found and measured in one task, since a redraw between the two would measure a row that has
+// left the page (whose computed style is empty).
 async function contrastOf(selector) {
-    await page.waitForSelector(selector);
-    return page.$eval(selector, element => {
+    const ratio = await page.waitForFunction(selector => {
+        const element = document.querySelector(selector);
+        if (!element)
+            return null;
         const style = getComputedStyle(element);
         const luminance = colour => {
             const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map(v => {
@@ -499,7 +503,8 @@ async function contrastOf(selector) {
         };
         const [light, dark] = [luminance(style.color), luminance(style.backgroundColor)].sort((a, b) => b - a);
         return (light + 0.05) / (dark + 0.05);
-    });
+    }, {}, selector);
+    return ratio.jsonValue();
 }
 
 // Where the chart's legend shows each of `colours` (CSS rgb texts) as a solid swatch: the centre
