@@ -172,7 +172,6 @@ public:
     QMenu *PopupMenu_Data = nullptr;
     // The new rain model dialog, made the first time it is needed.
     TFormAddNewRainModel &FormAddNewRainModel();
-    QTableWidget &StormSummary();
     double Max_Rainfall_Intensity = 0;
     double Max_Overall_Rainfall = 0;
 
@@ -197,6 +196,8 @@ private:
     // Fills the selector and the summary from Storms, keeping the selected P where it is still
     // in the set; shown only for a set.
     void showStormSet();
+    // The set's summary table, made the first time it is needed.
+    QTableWidget &StormSummary();
     // Fills the summary of the set with `selected` as its current row (-1: none).
     void showStormSummary(int selected);
     // A file dialog that opens in the folder last used for its kind of file and remembers the
