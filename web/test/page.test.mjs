@@ -672,7 +672,11 @@ test('a long storm computes in the worker: the page answers meanwhile and shows 
     // Seen only if the page's thread is free while the worker computes.
     await page.waitForSelector('#status-note.busy:not([hidden])');
     assert.equal(await page.$eval('#status-note', note => note.textContent), '正在计算…');
-    await page.waitForSelector('#status-note[hidden]', { timeout: 120_000 });
+    // The form's model is made by one call and computed by the next: the note may hide between
+    // the two, so the storm is awaited on the chart before the note's end.
+    await page.waitForFunction(() => document.getElementById('chart').getAttribute('aria-label').includes('t=200000min'),
+        { timeout: 120_000 });
+    await page.waitForSelector('#status-note[hidden]');
     assert.equal((await chartLabels())[1], '降雨历时t=200000min');
 });
 
